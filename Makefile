@@ -1,0 +1,37 @@
+# The two front doors: `make demo` and `make test`.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build demo test bench format clean
+
+all: build
+
+deps:
+	scripts/ensure-deps
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+demo: build
+	scripts/devdb start
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	    echo "No display here. The demo database is running; to see the kiosk on a virtual screen:"; \
+	    echo "  xvfb-run -a -s '-screen 0 1366x768x24' $(BUILD_DIR)/src/lumora-kiosk --windowed --config .local/kiosk.ini"; \
+	    echo "(or run 'make demo' from a desktop session)."; \
+	else \
+	    $(BUILD_DIR)/src/lumora-kiosk --windowed --config .local/kiosk.ini; \
+	fi
+
+test: build
+	BUILD_DIR=$(BUILD_DIR) scripts/run-tests
+
+bench: build
+	scripts/devdb start
+	$(BUILD_DIR)/bench/bench_startup --config .local/kiosk.ini
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD_DIR)

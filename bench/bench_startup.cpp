@@ -1,0 +1,65 @@
+// Start-up to a ready main window against a database: connect, read the
+// parameters and the product list, build and lay out the window. Prints the
+// median of several runs and the process's peak memory.
+//   bench_startup --config FILE [--runs N]
+#include "app/MainWindow.h"
+#include "app/MessageSeam.h"
+#include "data/Database.h"
+#include "data/KioskConfig.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+class SilentSeam final : public MessageSeam
+{
+public:
+    void message(const QString& text, Icon, const QString&) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
+};
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
+    const int runs = runsAt > 0 && runsAt + 1 < args.size() ? args.at(runsAt + 1).toInt() : 15;
+    Result<KioskConfig> config = loadKioskConfig(configPathFromArguments(args));
+    if (!config) {
+        std::fprintf(stderr, "%s\n", qPrintable(config.error().message));
+        return 1;
+    }
+    SilentSeam seam;
+    std::vector<double> millis;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        Database db(config->database, QStringLiteral("bench%1").arg(i));
+        MainWindow window(*config, db, seam);
+        window.start();
+        if (!window.inService()) {
+            std::fprintf(stderr, "start-up failed\n");
+            return 1;
+        }
+        window.show();
+        QCoreApplication::processEvents();
+        millis.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(millis.begin(), millis.end());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("start-up to ready main window: median %.2f ms, min %.2f ms, max %.2f ms over %d runs; "
+                "peak memory %.1f MiB\n",
+                millis[millis.size() / 2], millis.front(), millis.back(), runs, usage.ru_maxrss / 1024.0);
+    return 0;
+}

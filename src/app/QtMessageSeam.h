@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/MessageSeam.h"
+
+class QWidget;
+
+// Message and input boxes as real modal Qt dialogs.
+class QtMessageSeam final : public MessageSeam
+{
+public:
+    void message(const QString& text, Icon icon, const QString& caption) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& prefill,
+                                 bool masked) override;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/KioskConfig.h"
+
+#include <QSqlDatabase>
+#include <QVariant>
+#include <QVariantList>
+
+// The throwaway database server that `make test` starts. The kiosk code under
+// test connects as the kiosk's own restricted account; the fixture and the
+// checks use the server's administrator account over the same socket.
+namespace TestDatabase {
+
+// The kiosk's configuration for the test server ($LUMORA_TEST_CONFIG).
+KioskConfig config();
+
+// Restores the known data set (db/test-fixture.sql).
+void reset();
+
+// An administrator connection for setting up and checking rows.
+QSqlDatabase admin();
+
+// Runs a statement as administrator; fails the test on error.
+void exec(const QString& sql, const QVariantList& values = {});
+
+// The first column of the first row, or an invalid QVariant when no row.
+QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+} // namespace TestDatabase
