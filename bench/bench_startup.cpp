@@ -40,12 +40,13 @@ int main(int argc, char* argv[])
         return 1;
     }
     SilentSeam seam;
+    SystemClock clock;
     std::vector<double> millis;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
         Database db(config->database, QStringLiteral("bench%1").arg(i));
-        MainWindow window(*config, db, seam);
+        MainWindow window(*config, db, seam, clock);
         window.start();
         if (!window.inService()) {
             std::fprintf(stderr, "start-up failed\n");

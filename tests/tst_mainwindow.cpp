@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "ScriptedMessageSeam.h"
 #include "TestDatabase.h"
 #include "app/MainWindow.h"
@@ -43,6 +44,7 @@ private slots:
 private:
     QStringList enabledButtons(const MainWindow& window) const;
     KioskConfig m_config;
+    FixedClock m_clock;
 };
 
 void TestMainWindow::init()
@@ -71,7 +73,7 @@ void TestMainWindow::loadsIntoTheIdleMenu()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages);
+    MainWindow window(m_config, db, messages, m_clock);
     QCOMPARE(window.objectName(), QStringLiteral("frmTransaksi"));
     QCOMPARE(window.windowTitle(), QStringLiteral("LumoraApp"));
     QSignalSpy completed(&window, &MainWindow::startupCompleted);
@@ -113,7 +115,7 @@ void TestMainWindow::selfOrderZeroHidesTheShopButton()
     TestDatabase::exec(QStringLiteral("UPDATE set_app SET app_text = ? WHERE app_case = 'SelfOrder'"), {selfOrder});
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages);
+    MainWindow window(m_config, db, messages, m_clock);
     window.show();
     window.start();
     QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdPelnu"))->isVisible(), shown);
@@ -123,7 +125,7 @@ void TestMainWindow::menuRuleAndAccountGuard()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages);
+    MainWindow window(m_config, db, messages, m_clock);
     window.start();
     window.menuEnable();
     QCOMPARE(enabledButtons(window).size(), kAllButtons.size());
@@ -157,7 +159,7 @@ void TestMainWindow::keluarNeedsTheExactPassword()
     QFETCH(bool, closes);
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages);
+    MainWindow window(m_config, db, messages, m_clock);
     window.show();
     window.start();
     messages.answerNextInput(answer);
@@ -186,7 +188,7 @@ void TestMainWindow::refusedConnectionShowsOneMessageAndRecovers()
     config.database.connectTimeoutSeconds = 2;
     Database db(config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(config, db, messages);
+    MainWindow window(config, db, messages, m_clock);
     window.setRetryInterval(3600 * 1000); // the test drives the retries itself
     window.show();
     window.start();
@@ -216,7 +218,7 @@ void TestMainWindow::resizeKeepsKeluarInTheCorner()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages);
+    MainWindow window(m_config, db, messages, m_clock);
     window.show();
     window.resize(window.toPixels(20400), window.toPixels(11250));
     auto* keluar = window.findChild<QPushButton*>(QStringLiteral("cmdKeluar"));
@@ -236,7 +238,7 @@ void TestMainWindow::runningTextWrapsAndChangesColour()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages);
+    MainWindow window(m_config, db, messages, m_clock);
     window.show();
     window.resize(window.toPixels(20400), window.toPixels(11250));
     const int w = window.toTwips(window.width());
@@ -257,7 +259,7 @@ void TestMainWindow::amountFieldFormatsAsTyped()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages);
+    MainWindow window(m_config, db, messages, m_clock);
     window.show();
     window.start();
     auto* amount = window.findChild<QLineEdit*>(QStringLiteral("txtNominal"));

@@ -2,6 +2,9 @@
 
 #include "app/KioskFonts.h"
 #include "app/MainLayout.h"
+#include "app/DatabaseErrorMessage.h"
+#include "data/AccountQueries.h"
+#include "posting/InputPinDialog.h"
 #include "widgets/WrappingButton.h"
 
 #include <AppVersion.h>
@@ -23,10 +26,19 @@ constexpr int kDefaultRetryMs = 5000;
 
 // The four buttons that stay usable between sessions.
 const char* const kAlwaysEnabled[] = {"cmdStart", "cmdFinish", "cmdBlock", "cmdKeluar"};
+
+// The services that show the balance: it is refreshed before their window opens.
+const char* const kBalanceServices[] = {"cmdSchool", "cmdMeal", "cmdInfaq", "cmdWaqf", "cmdVoucher", "cmdPelnu"};
+
+// Customer numbers of eight characters or fewer have no photo.
+constexpr int kPhotoCustomerLength = 8;
 } // namespace
 
-MainWindow::MainWindow(const KioskConfig& config, Database& db, MessageSeam& messages, QWidget* parent)
-    : QWidget(parent), m_config(config), m_db(db), m_messages(messages)
+MainWindow::MainWindow(const KioskConfig& config, Database& db, MessageSeam& messages, const Clock& clock,
+                       QWidget* parent)
+    : QWidget(parent), m_config(config), m_db(db), m_messages(messages),
+      m_context{config, db, messages, clock, m_session, m_startup.parameters},
+      m_idleWatch(clock, config.idleTimeoutSeconds)
 {
     setObjectName(QStringLiteral("frmTransaksi"));
     setWindowTitle(kAppTitle);
@@ -51,10 +63,17 @@ MainWindow::MainWindow(const KioskConfig& config, Database& db, MessageSeam& mes
     m_retryTimer.setInterval(kDefaultRetryMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &MainWindow::start);
 
+    connect(&m_session, &KioskSession::changed, this, &MainWindow::showSession);
+    qApp->installEventFilter(&m_idleWatch);
+    connect(&m_idleWatch, &IdleWatch::idle, this, &MainWindow::onIdle);
+
     setOutOfService(QStringLiteral("MENGHUBUNGKAN KE SERVER..."));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(&m_idleWatch);
+}
 
 void MainWindow::setRetryInterval(int milliseconds)
 {
@@ -91,10 +110,11 @@ void MainWindow::buildControls()
     m_cmdKeluar = addButton("cmdKeluar", QStringLiteral("KELUAR"), QRect(14640, 120, 1335, 615),
                             QStringLiteral("MS Sans Serif"), 8.25, "#FFC0C0");
 
-    auto* picFoto = new QLabel(this);
-    picFoto->setObjectName(QStringLiteral("picFoto"));
-    picFoto->setStyleSheet(QStringLiteral("background-color: #ffffff; border: 1px solid #7f7f7f;"));
-    place(picFoto, QRect(360, 1440, 4695, 6375));
+    m_picFoto = new QLabel(this);
+    m_picFoto->setObjectName(QStringLiteral("picFoto"));
+    m_picFoto->setStyleSheet(QStringLiteral("background-color: #ffffff; border: 1px solid #7f7f7f;"));
+    m_picFoto->setScaledContents(true); // stretched to the box, proportions not kept
+    place(m_picFoto, QRect(360, 1440, 4695, 6375));
 
     const QString narrow = QStringLiteral("Arial Narrow");
     addButton("cmdStart", QStringLiteral("START TRANSACTION"), QRect(360, 8040, 4695, 1215), narrow, 23.25, "#FFFF00");
@@ -173,7 +193,18 @@ void MainWindow::buildControls()
         if (text.size() > 8)
             menuDisable();
     });
+    connect(m_txtCif, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.size() > kPhotoCustomerLength)
+            tampilFoto();
+    });
     connect(m_cmdKeluar, &QPushButton::clicked, this, &MainWindow::onKeluar);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdStart")), &QPushButton::clicked, this, &MainWindow::onStart);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdFinish")), &QPushButton::clicked, this,
+            &MainWindow::finishSession);
+    for (const char* name : kBalanceServices) {
+        connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, this,
+                &MainWindow::cekSaldoReal);
+    }
 }
 
 QPushButton* MainWindow::addButton(const char* name, const QString& caption, QRect twips, const QString& family,
@@ -373,6 +404,98 @@ void MainWindow::completeStartup()
     m_lblRunningText->setText(kRunningPrefix + QString::fromLatin1(kAppVersionText));
     m_cmdPelnu->setVisible(p.selfOrder != QLatin1String("0"));
     emit startupCompleted();
+}
+
+void MainWindow::onStart()
+{
+    bersih();
+    InputPinDialog dialog(m_context, this);
+    dialog.setView(QStringLiteral("Start"));
+    if (dialog.exec() == QDialog::Accepted)
+        menuEnable();
+}
+
+void MainWindow::finishSession()
+{
+    bersih();
+    menuDisable();
+}
+
+void MainWindow::bersih()
+{
+    m_photoShownFor.clear();
+    m_picFoto->clear();
+    m_session.clear();
+    m_txtNominal->setReadOnly(false);
+    m_txtNominal->setText(QString());
+}
+
+void MainWindow::showSession()
+{
+    const HolderInfo& h = m_session.holder();
+    const AmountFormat& format = m_config.amountFormat;
+    // In the order a card acceptance fills them: the customer number first
+    // (it loads the photo), the account before the menu opens.
+    m_txtCif->setText(h.noCif);
+    m_txtNorek->setText(h.noRekening);
+    m_txtRfid->setText(h.rfid);
+    findChild<QLineEdit*>(QStringLiteral("txtNama"))->setText(h.nama);
+    findChild<QLineEdit*>(QStringLiteral("txtAlamat"))->setText(h.alamat);
+    findChild<QLineEdit*>(QStringLiteral("txtKelas"))->setText(h.kelas);
+    findChild<QLineEdit*>(QStringLiteral("txtSaldo"))->setText(format.format(h.saldo));
+    findChild<QLineEdit*>(QStringLiteral("txtQuota1"))->setText(format.format(h.quota1));
+    findChild<QLineEdit*>(QStringLiteral("txtQuota2"))->setText(format.format(h.quota2));
+    if (h.noCif.isEmpty())
+        m_picFoto->clear();
+}
+
+bool MainWindow::cekSaldoReal()
+{
+    if (!m_session.isOpen())
+        return false;
+    const Result<std::optional<Money>> balance = activeBalance(m_db, m_session.holder().noRekening);
+    if (!balance) {
+        showDatabaseError(m_messages, balance.error());
+        return false;
+    }
+    if (balance->has_value())
+        m_session.setSaldo(**balance);
+    return true;
+}
+
+void MainWindow::tampilFoto()
+{
+    // A missing or damaged photo leaves the box empty and never disturbs the
+    // session. The picture is decoded straight from the server's bytes.
+    const QString customer = m_txtCif->text();
+    if (customer == m_photoShownFor)
+        return;
+    m_picFoto->clear();
+    m_photoShownFor = customer;
+    const Result<std::optional<QByteArray>> bytes = holderPhoto(m_db, customer);
+    if (!bytes) {
+        qWarning("Photo of %s not loaded: %s", qPrintable(customer), qPrintable(bytes.error().message));
+        return;
+    }
+    if (!bytes->has_value())
+        return;
+    QImage image;
+    if (!image.loadFromData(**bytes) || image.isNull())
+        return;
+    m_picFoto->setPixmap(QPixmap::fromImage(image));
+}
+
+void MainWindow::onIdle()
+{
+    // Close whatever dialog the holder left open, without posting anything,
+    // then end the session so the next person in the queue cannot use it.
+    for (int guard = 0; guard < 10; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        modal->close();
+    }
+    finishSession();
 }
 
 void MainWindow::onKeluar()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/Clock.h"
+#include "app/IdleWatch.h"
+#include "app/KioskContext.h"
+#include "app/KioskSession.h"
 #include "app/MessageSeam.h"
 #include "app/Startup.h"
 #include "data/Database.h"
@@ -23,7 +27,8 @@ class MainWindow final : public QWidget
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    MainWindow(const KioskConfig& config, Database& db, MessageSeam& messages, QWidget* parent = nullptr);
+    MainWindow(const KioskConfig& config, Database& db, MessageSeam& messages, const Clock& clock,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Runs the start-up: connect, load the parameters and the product list, put
@@ -38,6 +43,16 @@ public:
     void menuDisable();
     void menuEnable();
 
+    // Clears the card session from the screen.
+    void bersih();
+    // Refreshes the shown balance from the server; false when it could not.
+    bool cekSaldoReal();
+    // Ends the session as FINISH TRANSACTION does.
+    void finishSession();
+
+    KioskSession& session() { return m_session; }
+    KioskContext& context() { return m_context; }
+    IdleWatch& idleWatch() { return m_idleWatch; }
     const AppParameters& parameters() const { return m_startup.parameters; }
     const StartupData& startupData() const { return m_startup; }
 
@@ -70,6 +85,10 @@ private:
     bool openConnection();
     void completeStartup();
     void onKeluar();
+    void onStart();
+    void onIdle();
+    void showSession();
+    void tampilFoto();
     void onNominalEdited(const QString& text);
     QList<QWidget*> commandControls() const;
 
@@ -77,10 +96,14 @@ private:
     Database& m_db;
     MessageSeam& m_messages;
     StartupData m_startup;
+    KioskSession m_session;
+    KioskContext m_context;
+    IdleWatch m_idleWatch;
     double m_scale = 1.0 / 15.0;
     bool m_inService = false;
     bool m_startupMessageShown = false;
     bool m_exitAuthorised = false;
+    QString m_photoShownFor;
     QHash<QWidget*, QRect> m_designGeometry;
     QHash<QWidget*, double> m_designPoints;
     int m_runningTextLeft = 0;
@@ -91,6 +114,7 @@ private:
     QFrame* m_shape2 = nullptr;
     QFrame* m_shape3 = nullptr;
     QLabel* m_lblJudul = nullptr;
+    QLabel* m_picFoto = nullptr;
     QLabel* m_lblRunningText = nullptr;
     QPushButton* m_cmdKeluar = nullptr;
     QPushButton* m_cmdPelnu = nullptr;

@@ -91,7 +91,8 @@ int main(int argc, char* argv[])
 
     Database db(config.database);
     QtMessageSeam messages;
-    MainWindow window(config, db, messages);
+    SystemClock clock;
+    MainWindow window(config, db, messages, clock);
     if (config.windowed) {
         window.show();
     } else {

@@ -17,10 +17,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
-#include <qdrawutil.h>
-
 #include <algorithm>
 #include <array>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -34,8 +33,7 @@ constexpr int kMaxStyle = 10;
 
 // Runs one of the control's procedures. A failure ends that procedure quietly: the button must never
 // take the window that holds it down with it.
-template <typename Procedure>
-void guarded(Procedure&& procedure) noexcept
+template <typename Procedure> void guarded(Procedure&& procedure) noexcept
 {
     try {
         procedure();
@@ -52,7 +50,9 @@ QColor mid(const QColor& a, const QColor& b)
 // Moves each part a share k/255 of the way towards white.
 QColor light(const QColor& c, int k)
 {
-    const auto part = [k](int x) { return std::min(255, k + (255 - k) * x / 255); };
+    const auto part = [k](int x) {
+        return std::min(255, k + (255 - k) * x / 255);
+    };
     return QColor(part(c.red()), part(c.green()), part(c.blue()));
 }
 
@@ -96,7 +96,9 @@ QColor thinFill(const Face& f)
 
 void paintClassic(QPainter& p, const Face& f)
 {
-    const QColor fill = !f.custom ? f.face : (f.state == State::Normal ? f.back : f.highlight);
+    // Disabled counts as normal here: a greyed button should not light up in the highlight colour.
+    const bool quiet = f.state == State::Normal || f.state == State::Disabled;
+    const QColor fill = !f.custom ? f.face : (quiet ? f.back : f.highlight);
     p.fillRect(f.rect, fill);
     QRect edge = f.rect;
     if (f.focusOutline) {
@@ -227,6 +229,10 @@ bool paintThemed(QPainter& p, const Face& f, const IsButton* button)
     QStyleOptionButton option;
     option.initFrom(button);
     option.rect = f.rect;
+    if (f.custom) {
+        // Themes shade their bevel from the button colour; give them ours so custom captions stay legible.
+        option.palette.setColor(QPalette::Button, thinFill(f));
+    }
     option.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On | QStyle::State_Raised);
     switch (f.state) {
     case State::Hover:
@@ -320,10 +326,10 @@ QImage silhouette(const QIcon& icon, const QSize& size)
 void applyPointer(QWidget* widget, int pointer)
 {
     static constexpr std::array<Qt::CursorShape, 16> kShapes = {
-        Qt::ArrowCursor,     Qt::ArrowCursor,    Qt::CrossCursor,     Qt::IBeamCursor,
-        Qt::ArrowCursor,     Qt::SizeAllCursor,  Qt::SizeBDiagCursor, Qt::SizeVerCursor,
-        Qt::SizeFDiagCursor, Qt::SizeHorCursor,  Qt::UpArrowCursor,   Qt::WaitCursor,
-        Qt::ForbiddenCursor, Qt::BusyCursor,     Qt::WhatsThisCursor, Qt::SizeAllCursor,
+        Qt::ArrowCursor,     Qt::ArrowCursor,   Qt::CrossCursor,     Qt::IBeamCursor,
+        Qt::ArrowCursor,     Qt::SizeAllCursor, Qt::SizeBDiagCursor, Qt::SizeVerCursor,
+        Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::UpArrowCursor,   Qt::WaitCursor,
+        Qt::ForbiddenCursor, Qt::BusyCursor,    Qt::WhatsThisCursor, Qt::SizeAllCursor,
     };
     if (pointer <= 0 || pointer >= static_cast<int>(kShapes.size()))
         widget->unsetCursor();
@@ -552,8 +558,7 @@ void IsButton::setToolTipType(int type)
 
 QColor IsButton::toolTipBackColor() const
 {
-    return m_toolTipBackColor.isValid() ? m_toolTipBackColor
-                                        : palette().color(QPalette::Active, QPalette::ToolTipBase);
+    return m_toolTipBackColor.isValid() ? m_toolTipBackColor : palette().color(QPalette::Active, QPalette::ToolTipBase);
 }
 
 void IsButton::setToolTipBackColor(const QColor& colour)
@@ -564,8 +569,7 @@ void IsButton::setToolTipBackColor(const QColor& colour)
 
 QColor IsButton::toolTipForeColor() const
 {
-    return m_toolTipForeColor.isValid() ? m_toolTipForeColor
-                                        : palette().color(QPalette::Active, QPalette::ToolTipText);
+    return m_toolTipForeColor.isValid() ? m_toolTipForeColor : palette().color(QPalette::Active, QPalette::ToolTipText);
 }
 
 void IsButton::setToolTipForeColor(const QColor& colour)
@@ -927,7 +931,9 @@ void IsButton::relayout()
         const QRect area = rect().adjusted(kCaptionInset, kCaptionInset, -kCaptionInset, -kCaptionInset);
         const bool hasIcon = !m_icon.isNull() && m_iconSize > 0;
         // Room taken by an icon on the side the caption leans to, so the two never overlap there.
-        const auto reserved = [&](int side) { return hasIcon && m_iconAlign == side ? iconMargin() + m_iconSize : 0; };
+        const auto reserved = [&](int side) {
+            return hasIcon && m_iconAlign == side ? iconMargin() + m_iconSize : 0;
+        };
 
         QRect available = area;
         int alignment = Qt::AlignHCenter | Qt::AlignVCenter;

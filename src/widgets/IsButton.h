@@ -47,7 +47,13 @@ class IsButton final : public QWidget
     Q_PROPERTY(bool RightToLeft READ rightToLeft WRITE setRightToLeft)
 
 public:
-    enum class State { Normal = 1, Hover = 2, Pressed = 3, Disabled = 4 };
+    enum class State
+    {
+        Normal = 1,
+        Hover = 2,
+        Pressed = 3,
+        Disabled = 4
+    };
     Q_ENUM(State)
 
     explicit IsButton(QWidget* parent = nullptr);

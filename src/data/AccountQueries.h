@@ -1,0 +1,17 @@
+#pragma once
+
+#include "data/Amount.h"
+#include "data/Database.h"
+#include "data/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Today's spendable balance of an account as the back office computes it;
+// nullopt when the server returns no row.
+Result<std::optional<Money>> activeBalance(Database& db, const QString& account);
+
+// The stored photo bytes of a customer; nullopt when there is no photo row.
+Result<std::optional<QByteArray>> holderPhoto(Database& db, const QString& customer);
