@@ -10,11 +10,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -22,6 +20,7 @@ class SilentSeam final : public MessageSeam
 {
 public:
     void message(const QString& text, Icon, const QString&) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void info(const QString&) override {}
     std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
 };
 } // namespace

@@ -24,7 +24,9 @@ void TestAmount::format_data()
     QTest::addColumn<qint64>("amount");
     QTest::addColumn<QString>("text");
     for (const QChar group : {QChar(u','), QChar(u'.')}) {
-        const auto g = [group](const char* s) { return QString::fromLatin1(s).replace(QLatin1Char(','), group); };
+        const auto g = [group](const char* s) {
+            return QString::fromLatin1(s).replace(QLatin1Char(','), group);
+        };
         const QByteArray tag(1, group.toLatin1());
         QTest::newRow(tag + " zero") << group << qint64(0) << g("0");
         QTest::newRow(tag + " three digits") << group << qint64(999) << g("999");
@@ -79,11 +81,16 @@ void TestAmount::reformatIsIdempotent_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("digits") << "1500" << "1,500";
-    QTest::newRow("already formatted") << "1,500" << "1,500";
-    QTest::newRow("empty stays empty") << "" << "";
-    QTest::newRow("text left alone") << "abc" << "abc";
-    QTest::newRow("regrouped") << "1,5000" << "15,000";
+    QTest::newRow("digits") << "1500"
+                            << "1,500";
+    QTest::newRow("already formatted") << "1,500"
+                                       << "1,500";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
+    QTest::newRow("text left alone") << "abc"
+                                     << "abc";
+    QTest::newRow("regrouped") << "1,5000"
+                               << "15,000";
 }
 
 void TestAmount::reformatIsIdempotent()
@@ -99,8 +106,8 @@ void TestAmount::formatAndParseAgree()
 {
     for (const QChar group : {QChar(u','), QChar(u'.'), QChar(0x00A0)}) {
         const AmountFormat format(group);
-        for (Money amount : {Money(0), Money(1), Money(999), Money(1000), Money(10001), Money(-25000),
-                             Money(987654321012LL)})
+        for (Money amount :
+             {Money(0), Money(1), Money(999), Money(1000), Money(10001), Money(-25000), Money(987654321012LL)})
             QCOMPARE(format.parse(format.format(amount)), std::optional<Money>(amount));
     }
 }

@@ -17,15 +17,24 @@ void TestBase64::decodes_data()
 {
     QTest::addColumn<QString>("encoded");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("full groups") << "MzMwNg==" << "3306";
-    QTest::newRow("no padding") << "bHVtb3Jh" << "lumora";
-    QTest::newRow("one pad: one byte fewer") << "a2lvc2s=" << "kiosk";
-    QTest::newRow("two pads: two bytes fewer") << "a2lvc2sx" << "kiosk1";
-    QTest::newRow("two pads") << "YQ==" << "a";
-    QTest::newRow("spaces and line breaks ignored") << "bHVt\r\nb3 Jh" << "lumora";
-    QTest::newRow("stray characters ignored") << "bHVt*b3Jh!" << "lumora";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("incomplete group dropped") << "bHVtb3" << "lum";
+    QTest::newRow("full groups") << "MzMwNg=="
+                                 << "3306";
+    QTest::newRow("no padding") << "bHVtb3Jh"
+                                << "lumora";
+    QTest::newRow("one pad: one byte fewer") << "a2lvc2s="
+                                             << "kiosk";
+    QTest::newRow("two pads: two bytes fewer") << "a2lvc2sx"
+                                               << "kiosk1";
+    QTest::newRow("two pads") << "YQ=="
+                              << "a";
+    QTest::newRow("spaces and line breaks ignored") << "bHVt\r\nb3 Jh"
+                                                    << "lumora";
+    QTest::newRow("stray characters ignored") << "bHVt*b3Jh!"
+                                              << "lumora";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("incomplete group dropped") << "bHVtb3"
+                                              << "lum";
     QTest::newRow("latin-1 byte") << "6Q==" << QString(QChar(0xE9));
 }
 

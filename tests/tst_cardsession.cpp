@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 namespace {
@@ -145,13 +144,20 @@ void TestCardSession::refusedCardsOpenNothing_data()
 {
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("pin");
-    QTest::newRow("unknown card") << "CARD999999" << "123456";
-    QTest::newRow("wrong PIN") << "CARD000001" << "654321";
-    QTest::newRow("injected PIN") << "CARD000001" << "' OR '1'='1";
-    QTest::newRow("injected PIN, comment") << "CARD000001" << "x' OR 1=1 -- ";
-    QTest::newRow("injected card") << "' OR 1=1 #" << "123456";
-    QTest::newRow("card with quotes") << "CARD'0001'" << "123456";
-    QTest::newRow("blocked PIN marker") << "CARD000004" << "#*#*#*";
+    QTest::newRow("unknown card") << "CARD999999"
+                                  << "123456";
+    QTest::newRow("wrong PIN") << "CARD000001"
+                               << "654321";
+    QTest::newRow("injected PIN") << "CARD000001"
+                                  << "' OR '1'='1";
+    QTest::newRow("injected PIN, comment") << "CARD000001"
+                                           << "x' OR 1=1 -- ";
+    QTest::newRow("injected card") << "' OR 1=1 #"
+                                   << "123456";
+    QTest::newRow("card with quotes") << "CARD'0001'"
+                                      << "123456";
+    QTest::newRow("blocked PIN marker") << "CARD000004"
+                                        << "#*#*#*";
 }
 
 void TestCardSession::refusedCardsOpenNothing()
@@ -239,10 +245,14 @@ void TestCardSession::photos_data()
     QTest::addColumn<QString>("pin");
     QTest::addColumn<bool>("dropPhotoRow");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("photo of a long customer number") << "CARD000001" << "123456" << false << true;
-    QTest::newRow("no photo row") << "CARD000001" << "123456" << true << false;
-    QTest::newRow("damaged bytes") << "CARD000002" << "654321" << false << false;
-    QTest::newRow("8-character customer number") << "CARD000003" << "111111" << false << false;
+    QTest::newRow("photo of a long customer number") << "CARD000001"
+                                                     << "123456" << false << true;
+    QTest::newRow("no photo row") << "CARD000001"
+                                  << "123456" << true << false;
+    QTest::newRow("damaged bytes") << "CARD000002"
+                                   << "654321" << false << false;
+    QTest::newRow("8-character customer number") << "CARD000003"
+                                                 << "111111" << false << false;
 }
 
 void TestCardSession::photos()
@@ -272,7 +282,8 @@ void TestCardSession::serviceButtonsRefreshTheBalance()
     QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdVoucher")), Qt::LeftButton);
     QCOMPARE(text("txtSaldo"), QStringLiteral("501,000"));
     // The buttons without a balance leave it alone.
-    TestDatabase::exec(QStringLiteral("DELETE FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id LIKE 'TAB2024010600%'"));
+    TestDatabase::exec(
+        QStringLiteral("DELETE FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id LIKE 'TAB2024010600%'"));
     QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdMutasi")), Qt::LeftButton);
     QCOMPARE(text("txtSaldo"), QStringLiteral("501,000"));
 }

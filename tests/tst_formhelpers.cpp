@@ -90,8 +90,8 @@ void TestFormHelpers::macAddressLookup_data()
     const auto mac = std::optional<QByteArray>(QByteArray::fromHex("001B213A4F5C"));
     QTest::newRow("found") << "192.168.1.20" << mac << "00-1B-21-3A-4F-5C";
     QTest::newRow("nobody answers") << "192.168.1.21" << std::optional<QByteArray>() << "";
-    QTest::newRow("first four bytes zero") << "192.168.1.22"
-                                           << std::optional<QByteArray>(QByteArray::fromHex("000000001122")) << "";
+    QTest::newRow("first four bytes zero")
+        << "192.168.1.22" << std::optional<QByteArray>(QByteArray::fromHex("000000001122")) << "";
     QTest::newRow("empty answer") << "192.168.1.23" << std::optional<QByteArray>(QByteArray()) << "";
     QTest::newRow("not an address") << "not-an-ip" << mac << "";
     QTest::newRow("zero address") << "0.0.0.0" << mac << "";

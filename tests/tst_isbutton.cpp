@@ -54,7 +54,7 @@ QString hex(QRgb rgb)
     return QStringLiteral("#%1").arg(rgb, 8, 16, QLatin1Char('0'));
 }
 
-// Colours compared as plain 8-bit ARGB, whatever colour spec each side carries.
+// Colours compared as plain 8-bit ARGB, however each side stores them internally.
 QString hex(const QColor& colour)
 {
     return hex(colour.rgba());

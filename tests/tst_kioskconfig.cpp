@@ -45,12 +45,13 @@ const char kMinimal[] = "[database]\nhost=db\nuser=kiosk\npassword=secret\nname=
 
 void TestKioskConfig::readsPlainAndEncodedValues()
 {
-    const QString path = write(QStringLiteral("; kiosk at the library\n[database]\nhost = %1\nport=%2\n"
-                                              "user=kiosk\npassword=\"a,b;c\"\nname=%3\nconnect_timeout=3\n"
-                                              "[kiosk]\nexit_password=9999\noperator_alias=kiosk2\nwindowed=yes\n"
-                                              "idle_timeout=0\namount_grouping=.\n[printer]\ntarget=tcp:10.0.0.5:9100\n")
-                                   .arg(tripleEncoded(QStringLiteral("db.sekolah.local")),
-                                        tripleEncoded(QStringLiteral("3306")), tripleEncoded(QStringLiteral("lumora"))));
+    const QString path =
+        write(QStringLiteral("; kiosk at the library\n[database]\nhost = %1\nport=%2\n"
+                             "user=kiosk\npassword=\"a,b;c\"\nname=%3\nconnect_timeout=3\n"
+                             "[kiosk]\nexit_password=9999\noperator_alias=kiosk2\nwindowed=yes\n"
+                             "idle_timeout=0\namount_grouping=.\n[printer]\ntarget=tcp:10.0.0.5:9100\n")
+                  .arg(tripleEncoded(QStringLiteral("db.sekolah.local")), tripleEncoded(QStringLiteral("3306")),
+                       tripleEncoded(QStringLiteral("lumora"))));
     const Result<KioskConfig> config = loadKioskConfig(path);
     QVERIFY2(config.ok(), qPrintable(config.ok() ? QString() : config.error().message));
     QCOMPARE(config->database.host, QStringLiteral("db.sekolah.local"));
@@ -83,12 +84,18 @@ void TestKioskConfig::rejects_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
-    QTest::newRow("missing user") << "[database]\nhost=db\npassword=x\nname=lumora\n" << "database/user";
-    QTest::newRow("missing name") << "[database]\nhost=db\nuser=k\npassword=x\n" << "database/name";
-    QTest::newRow("missing host without socket") << "[database]\nuser=k\npassword=x\nname=l\n" << "database/host";
-    QTest::newRow("port not a number") << QString::fromLatin1(kMinimal) + "port=33o6\n" << "database/port";
-    QTest::newRow("port out of range") << QString::fromLatin1(kMinimal) + "port=70000\n" << "database/port";
-    QTest::newRow("timeout zero") << QString::fromLatin1(kMinimal) + "read_timeout=0\n" << "database/read_timeout";
+    QTest::newRow("missing user") << "[database]\nhost=db\npassword=x\nname=lumora\n"
+                                  << "database/user";
+    QTest::newRow("missing name") << "[database]\nhost=db\nuser=k\npassword=x\n"
+                                  << "database/name";
+    QTest::newRow("missing host without socket") << "[database]\nuser=k\npassword=x\nname=l\n"
+                                                 << "database/host";
+    QTest::newRow("port not a number") << QString::fromLatin1(kMinimal) + "port=33o6\n"
+                                       << "database/port";
+    QTest::newRow("port out of range") << QString::fromLatin1(kMinimal) + "port=70000\n"
+                                       << "database/port";
+    QTest::newRow("timeout zero") << QString::fromLatin1(kMinimal) + "read_timeout=0\n"
+                                  << "database/read_timeout";
     QTest::newRow("windowed not a truth value") << QString::fromLatin1(kMinimal) + "[kiosk]\nwindowed=maybe\n"
                                                 << "kiosk/windowed";
     QTest::newRow("negative idle timeout") << QString::fromLatin1(kMinimal) + "[kiosk]\nidle_timeout=-1\n"
@@ -97,7 +104,8 @@ void TestKioskConfig::rejects_data()
                                          << "kiosk/exit_password";
     QTest::newRow("bad grouping") << QString::fromLatin1(kMinimal) + "[kiosk]\namount_grouping=x\n"
                                   << "kiosk/amount_grouping";
-    QTest::newRow("line without =") << QString::fromLatin1(kMinimal) + "garbage\n" << "line 6";
+    QTest::newRow("line without =") << QString::fromLatin1(kMinimal) + "garbage\n"
+                                    << "line 6";
 }
 
 void TestKioskConfig::rejects()

@@ -15,11 +15,11 @@
 
 namespace {
 const QStringList kAllButtons = {
-    QStringLiteral("cmdKeluar"),  QStringLiteral("cmdStart"),    QStringLiteral("cmdFinish"),
-    QStringLiteral("cmdSchool"),  QStringLiteral("cmdMeal"),     QStringLiteral("cmdInfaq"),
-    QStringLiteral("cmdWaqf"),    QStringLiteral("cmdBlock"),    QStringLiteral("cmdGantiPin"),
-    QStringLiteral("cmdMutasi"),  QStringLiteral("cmdVoucher"),  QStringLiteral("cmdTunggakan"),
-    QStringLiteral("cmdPelnu"),   QStringLiteral("cmdReset"),    QStringLiteral("cmdBayar")};
+    QStringLiteral("cmdKeluar"), QStringLiteral("cmdStart"),   QStringLiteral("cmdFinish"),
+    QStringLiteral("cmdSchool"), QStringLiteral("cmdMeal"),    QStringLiteral("cmdInfaq"),
+    QStringLiteral("cmdWaqf"),   QStringLiteral("cmdBlock"),   QStringLiteral("cmdGantiPin"),
+    QStringLiteral("cmdMutasi"), QStringLiteral("cmdVoucher"), QStringLiteral("cmdTunggakan"),
+    QStringLiteral("cmdPelnu"),  QStringLiteral("cmdReset"),   QStringLiteral("cmdBayar")};
 const QStringList kIdleButtons = {QStringLiteral("cmdStart"), QStringLiteral("cmdFinish"), QStringLiteral("cmdBlock"),
                                   QStringLiteral("cmdKeluar")};
 } // namespace

@@ -27,7 +27,9 @@ int nextRunningTextLeft(int left, int width, int windowWidth)
 QColor runningTextColor(double r1, double r2, double r3)
 {
     // nearbyint rounds halves to even under the default rounding mode.
-    const auto channel = [](double r) { return int(std::nearbyint(r * 250.0)); };
+    const auto channel = [](double r) {
+        return int(std::nearbyint(r * 250.0));
+    };
     return QColor(channel(r1), channel(r2), channel(r3));
 }
 

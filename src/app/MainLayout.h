@@ -13,13 +13,13 @@ inline constexpr int kRunningTextIntervalMs = 100;
 // Where the window's size-dependent controls go for a window of W x H twips.
 struct Placement
 {
-    int bandWidth;        // the two bands across the top
-    int keluarLeft;       // the exit button keeps to the top-right corner
-    int backgroundWidth;  // the background covers the whole window
+    int bandWidth;       // the two bands across the top
+    int keluarLeft;      // the exit button keeps to the top-right corner
+    int backgroundWidth; // the background covers the whole window
     int backgroundHeight;
-    int hiddenLeft;       // the out-of-sight text boxes, beyond the right edge
+    int hiddenLeft; // the out-of-sight text boxes, beyond the right edge
     int runningTextTop;
-    int runningTextLeft;  // right edge of the running text on the window's right edge
+    int runningTextLeft; // right edge of the running text on the window's right edge
 };
 
 Placement placeFor(int windowWidth, int windowHeight, int runningTextWidth);

@@ -1,14 +1,14 @@
 #include "app/MainWindow.h"
 
+#include "app/DatabaseErrorMessage.h"
 #include "app/KioskFonts.h"
 #include "app/MainLayout.h"
-#include "app/DatabaseErrorMessage.h"
 #include "data/AccountQueries.h"
+#include "data/ProductQueries.h"
 #include "posting/InputPinDialog.h"
 #include "widgets/WrappingButton.h"
 
 #include <AppVersion.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,8 +36,8 @@ constexpr int kPhotoCustomerLength = 8;
 
 MainWindow::MainWindow(const KioskConfig& config, Database& db, MessageSeam& messages, const Clock& clock,
                        QWidget* parent)
-    : QWidget(parent), m_config(config), m_db(db), m_messages(messages),
-      m_context{config, db, messages, clock, m_session, m_startup.parameters},
+    : QWidget(parent), m_config(config), m_db(db),
+      m_messages(messages), m_context{config, db, messages, clock, m_session, m_startup.parameters},
       m_idleWatch(clock, config.idleTimeoutSeconds)
 {
     setObjectName(QStringLiteral("frmTransaksi"));
@@ -45,7 +45,7 @@ MainWindow::MainWindow(const KioskConfig& config, Database& db, MessageSeam& mes
 
     // Scale the design's client area to the screen, keeping its proportions.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = !screen ? QRect(0, 0, 1366, 768)
+    const QRect available = !screen             ? QRect(0, 0, 1366, 768)
                             : m_config.windowed ? screen->availableGeometry()
                                                 : screen->geometry();
     m_scale = qMin(available.width() / double(MainLayout::kDesignWidth),
@@ -126,8 +126,11 @@ void MainWindow::buildControls()
         const char* name;
         const char* caption;
         int top;
-    } labels[] = {{"lblNama", "Name", 1440}, {"lblAlamat", "Address", 2040}, {"lblKelas", "Class", 3120},
-                  {"lblNorek", "Account", 3720}, {"lblSaldo", "Saldo Rp.", 4320}};
+    } labels[] = {{"lblNama", "Name", 1440},
+                  {"lblAlamat", "Address", 2040},
+                  {"lblKelas", "Class", 3120},
+                  {"lblNorek", "Account", 3720},
+                  {"lblSaldo", "Saldo Rp.", 4320}};
     for (const auto& label : labels)
         addLabel(label.name, QString::fromLatin1(label.caption), QRect(5400, label.top, 1500, 420),
                  QStringLiteral("Arial"), 15.75);
@@ -152,14 +155,13 @@ void MainWindow::buildControls()
     addButton("cmdWaqf", QStringLiteral("WAQF"), QRect(5400, 8760, 3615, 975), narrow, 20.25, "#00FF00");
     addButton("cmdBlock", QStringLiteral("BLOCK ACCOUNT"), QRect(5400, 9960, 3615, 855), narrow, 18, "#FF0000");
     addButton("cmdGantiPin", QStringLiteral("CHANGE PIN"), QRect(9240, 5160, 3615, 975), narrow, 20.25, "#C0FFC0");
-    addButton("cmdMutasi", QStringLiteral("SAVING MUTATION"), QRect(9240, 6360, 3615, 975), narrow, 18.75,
-              "#8080FF");
+    addButton("cmdMutasi", QStringLiteral("SAVING MUTATION"), QRect(9240, 6360, 3615, 975), narrow, 18.75, "#8080FF");
     addButton("cmdVoucher", QStringLiteral(" TRANSFER TO MY FRIENDS"), QRect(9240, 7560, 3615, 975), narrow, 18,
               "#FFC0FF");
     addButton("cmdTunggakan", QStringLiteral("MONTHLY CHARGE INFORMATION"), QRect(9240, 8760, 3615, 975), narrow, 18,
               "#00C0C0");
-    m_cmdPelnu = addButton("cmdPelnu", QStringLiteral("PELNU ORDER"), QRect(9240, 9960, 3615, 855), narrow, 18,
-                           "#80FF80");
+    m_cmdPelnu =
+        addButton("cmdPelnu", QStringLiteral("PELNU ORDER"), QRect(9240, 9960, 3615, 855), narrow, 18, "#80FF80");
 
     m_cboJenis = new QComboBox(this);
     m_cboJenis->setObjectName(QStringLiteral("cboJenis"));
@@ -172,9 +174,9 @@ void MainWindow::buildControls()
     m_designPoints.insert(m_txtNominal, 23.25);
     m_txtNominal->installEventFilter(this);
     connect(m_txtNominal, &QLineEdit::textChanged, this, &MainWindow::onNominalEdited);
-    auto* cmdReset = addButton("cmdReset", QStringLiteral("<>"), QRect(16800, 3600, 375, 375),
-                               QStringLiteral("MS Sans Serif"), 8.25, nullptr);
-    cmdReset->setFocusPolicy(Qt::NoFocus);
+    m_cmdReset = addButton("cmdReset", QStringLiteral("<>"), QRect(16800, 3600, 375, 375),
+                           QStringLiteral("MS Sans Serif"), 8.25, nullptr);
+    m_cmdReset->setFocusPolicy(Qt::NoFocus);
     addButton("cmdBayar", QStringLiteral("PAY"), QRect(13440, 4440, 5415, 1095), QStringLiteral("Arial"), 27.75,
               "#00C0C0");
 
@@ -198,6 +200,10 @@ void MainWindow::buildControls()
             tampilFoto();
     });
     connect(m_cmdKeluar, &QPushButton::clicked, this, &MainWindow::onKeluar);
+    connect(m_cboJenis, &QComboBox::activated, this, &MainWindow::cekProduk);
+    connect(m_cboJenis, &QComboBox::currentIndexChanged, this, &MainWindow::cekProduk);
+    connect(m_cmdReset, &QPushButton::clicked, this, &MainWindow::onResetAmount);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdBayar")), &QPushButton::clicked, this, &MainWindow::onBayar);
     connect(findChild<QPushButton*>(QStringLiteral("cmdStart")), &QPushButton::clicked, this, &MainWindow::onStart);
     connect(findChild<QPushButton*>(QStringLiteral("cmdFinish")), &QPushButton::clicked, this,
             &MainWindow::finishSession);
@@ -359,11 +365,11 @@ void MainWindow::start()
         qWarning("Start-up failed: %s", qPrintable(data.error().message));
         if (!m_startupMessageShown) {
             m_startupMessageShown = true;
-            m_messages.message(data.error().connectionLost
-                                   ? kConnectionFailedText
-                                   : QStringLiteral("Data sekolah tidak dapat dibaca dari server: %1")
-                                         .arg(data.error().message),
-                               MessageSeam::Icon::Warning, kAppTitle);
+            m_messages.message(
+                data.error().connectionLost
+                    ? kConnectionFailedText
+                    : QStringLiteral("Data sekolah tidak dapat dibaca dari server: %1").arg(data.error().message),
+                MessageSeam::Icon::Warning, kAppTitle);
         }
         setOutOfService(QStringLiteral("KIOSK BELUM SIAP - MENCOBA LAGI..."));
         m_retryTimer.start();
@@ -485,6 +491,61 @@ void MainWindow::tampilFoto()
     m_picFoto->setPixmap(QPixmap::fromImage(image));
 }
 
+void MainWindow::cekProduk()
+{
+    if (!m_inService)
+        return;
+    const QString code = m_cboJenis->currentText().left(2);
+    const Result<std::optional<ProductTerms>> terms = productTerms(m_db, code);
+    if (!terms) {
+        showDatabaseError(m_messages, terms.error());
+        return;
+    }
+    // The empty entry, or a code no longer in the table, keeps the previous
+    // product's account and amount.
+    if (!terms->has_value())
+        return;
+    const ProductTerms& product = **terms;
+    m_txtRekTujuan->setText(product.rekening);
+    if (product.fixedAmount) {
+        m_txtNominal->setText(QStringLiteral("0"));
+        m_txtNominal->setText(m_config.amountFormat.format(product.nominal));
+        m_txtNominal->setReadOnly(true);
+        m_cmdReset->hide();
+    } else {
+        m_txtNominal->setReadOnly(false);
+        m_txtNominal->setText(QStringLiteral("0"));
+        m_cmdReset->show();
+    }
+}
+
+void MainWindow::onResetAmount()
+{
+    m_txtNominal->setText(QStringLiteral("0"));
+    m_txtNominal->setFocus();
+}
+
+void MainWindow::onBayar()
+{
+    const QString kind = m_cboJenis->currentText();
+    if (kind.isEmpty()) {
+        m_messages.info(QStringLiteral("Jenis Produk harus dipilih!"));
+        return;
+    }
+    const std::optional<Money> amount = m_config.amountFormat.parse(m_txtNominal->text());
+    if (!amount || *amount <= 0) {
+        m_messages.info(QStringLiteral("Nominal tidak valid!"));
+        return;
+    }
+    InputPinDialog dialog(m_context, this);
+    dialog.setView(QStringLiteral("Bayar"));
+    dialog.setMaxLength(6);
+    dialog.setInfo(QStringLiteral("Masukkan PIN ANDA!"));
+    dialog.setPinHandler(
+        [this, &dialog, kind, amount](const QString& pin) { confirmQuickPayment(dialog, pin, kind, *amount); });
+    dialog.exec();
+}
+
 void MainWindow::onIdle()
 {
     // Close whatever dialog the holder left open, without posting anything,
@@ -500,9 +561,8 @@ void MainWindow::onIdle()
 
 void MainWindow::onKeluar()
 {
-    const std::optional<QString> answer =
-        m_messages.input(QStringLiteral("Masukkan password"), QStringLiteral("Input password"), QStringLiteral("0"),
-                         true);
+    const std::optional<QString> answer = m_messages.input(QStringLiteral("Masukkan password"),
+                                                           QStringLiteral("Input password"), QStringLiteral("0"), true);
     if (answer && *answer == m_config.exitPassword) {
         m_exitAuthorised = true;
         close();
@@ -535,4 +595,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void MainWindow::confirmQuickPayment(InputPinDialog& dialog, const QString& pin, const QString& kind, Money amount)
+{
+    Q_UNUSED(dialog);
+    Q_UNUSED(pin);
+    Q_UNUSED(kind);
+    Q_UNUSED(amount);
 }

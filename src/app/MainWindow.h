@@ -75,8 +75,8 @@ protected:
 
 private:
     void buildControls();
-    QPushButton* addButton(const char* name, const QString& caption, QRect twips, const QString& family,
-                           double points, const char* colour);
+    QPushButton* addButton(const char* name, const QString& caption, QRect twips, const QString& family, double points,
+                           const char* colour);
     QLineEdit* addTextBox(const char* name, const QString& text, QRect twips, bool readOnly);
     QLabel* addLabel(const char* name, const QString& text, QRect twips, const QString& family, double points);
     void place(QWidget* widget, QRect twips);
@@ -86,6 +86,10 @@ private:
     void completeStartup();
     void onKeluar();
     void onStart();
+    void cekProduk();
+    void onResetAmount();
+    void onBayar();
+    void confirmQuickPayment(class InputPinDialog& dialog, const QString& pin, const QString& kind, Money amount);
     void onIdle();
     void showSession();
     void tampilFoto();
@@ -120,6 +124,7 @@ private:
     QPushButton* m_cmdPelnu = nullptr;
     QComboBox* m_cboJenis = nullptr;
     QLineEdit* m_txtNominal = nullptr;
+    QPushButton* m_cmdReset = nullptr;
     QLineEdit* m_txtNorek = nullptr;
     QLineEdit* m_txtCif = nullptr;
     QLineEdit* m_txtRfid = nullptr;

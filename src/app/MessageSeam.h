@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Every modal message box and input box of the kiosk goes through this seam,
@@ -9,12 +8,20 @@
 class MessageSeam
 {
 public:
-    enum class Icon { Information, Warning, Critical };
+    enum class Icon
+    {
+        Information,
+        Warning,
+        Critical
+    };
 
     virtual ~MessageSeam() = default;
 
     // A modal box with one OK button.
     virtual void message(const QString& text, Icon icon, const QString& caption) = 0;
+
+    // The main screen's own small notice (one large line and an OK button).
+    virtual void info(const QString& text) = 0;
 
     // A modal input box; nullopt when cancelled. `masked` hides what is typed.
     virtual std::optional<QString> input(const QString& prompt, const QString& title, const QString& prefill,

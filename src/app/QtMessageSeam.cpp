@@ -1,5 +1,7 @@
 #include "app/QtMessageSeam.h"
 
+#include "app/InfoDialog.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -23,6 +25,13 @@ void QtMessageSeam::message(const QString& text, Icon icon, const QString& capti
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
+}
+
+void QtMessageSeam::info(const QString& text)
+{
+    InfoDialog dialog(QApplication::activeWindow());
+    dialog.setText(text);
+    dialog.exec();
 }
 
 std::optional<QString> QtMessageSeam::input(const QString& prompt, const QString& title, const QString& prefill,

@@ -5,12 +5,10 @@
 #include "data/KioskConfig.h"
 
 #include <AppVersion.h>
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextStream>
-
 #include <cstdio>
 
 namespace {
@@ -42,8 +40,8 @@ int runCheck(const QString& configPath)
         err << "FAILED: " << data.error().message << "\n";
         return 1;
     }
-    out << "OK: server " << data->serverVersion << ", " << data->parameters.settingsRecognised
-        << " parameters read, " << (data->productEntries.size() - 1) << " products\n";
+    out << "OK: server " << data->serverVersion << ", " << data->parameters.settingsRecognised << " parameters read, "
+        << (data->productEntries.size() - 1) << " products\n";
     return 0;
 }
 

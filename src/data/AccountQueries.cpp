@@ -15,8 +15,8 @@ Result<std::optional<Money>> activeBalance(Database& db, const QString& account)
 
 Result<std::optional<QByteArray>> holderPhoto(Database& db, const QString& customer)
 {
-    Result<QSqlQuery> row =
-        db.query(QStringLiteral("SELECT foto_file FROM `vovizado-dev`.data_nasabah_foto WHERE foto_kode = ?"), {customer});
+    Result<QSqlQuery> row = db.query(
+        QStringLiteral("SELECT foto_file FROM `vovizado-dev`.data_nasabah_foto WHERE foto_kode = ?"), {customer});
     if (!row)
         return row.error();
     if (!row->next())

@@ -1,7 +1,6 @@
 #include "data/Amount.h"
 
 #include <QLocale>
-
 #include <cmath>
 
 namespace {

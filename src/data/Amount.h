@@ -3,7 +3,6 @@
 #include <QChar>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 
 // Money is whole rupiah.

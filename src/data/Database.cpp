@@ -16,8 +16,7 @@ bool isConnectionError(const QSqlError& error)
 
 Database::Database(DatabaseSettings settings, QString connectionName)
     : m_settings(std::move(settings)), m_connectionName(std::move(connectionName))
-{
-}
+{}
 
 Database::~Database()
 {
@@ -29,8 +28,9 @@ Database::~Database()
 Result<void> Database::open()
 {
     close();
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
-                                                               : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
     if (!db.isValid())
         return Error{QStringLiteral("The MySQL driver (QMYSQL) is not available."), true};
     // The client library takes the socket only for the local host name.

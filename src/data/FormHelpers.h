@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
-
 #include <optional>
 
 // Piece n of a text split at a one-character delimiter, trimmed. n counts from

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QHash>
 #include <QTextStream>
-
 #include <functional>
 
 namespace {
@@ -36,7 +35,8 @@ Result<QHash<QString, QString>> readIni(const QString& path)
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            return Error{QStringLiteral("Configuration file %1, line %2: expected key=value.").arg(path).arg(lineNumber)};
+            return Error{
+                QStringLiteral("Configuration file %1, line %2: expected key=value.").arg(path).arg(lineNumber)};
         QString value = line.mid(eq + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
             value = value.mid(1, value.size() - 2);
@@ -107,8 +107,7 @@ private:
 };
 
 // Assigns a read value to its destination, or keeps the first error.
-template <typename T>
-bool take(Result<T> result, T& destination, std::optional<Error>& error)
+template <typename T> bool take(Result<T> result, T& destination, std::optional<Error>& error)
 {
     if (error)
         return false;
@@ -173,7 +172,8 @@ Result<KioskConfig> loadKioskConfig(const QString& path)
         if (format)
             config.amountFormat = *format;
         else
-            error = reader.malformed(QStringLiteral("kiosk/amount_grouping"), QStringLiteral("expected locale, \",\" or \".\""));
+            error = reader.malformed(QStringLiteral("kiosk/amount_grouping"),
+                                     QStringLiteral("expected locale, \",\" or \".\""));
     }
     if (!error && config.exitPassword.isEmpty())
         error = reader.malformed(QStringLiteral("kiosk/exit_password"), QStringLiteral("must not be empty"));

@@ -40,8 +40,8 @@ Result<AppParameters> loadParameters(Database& db)
 
     // All products, whatever their status: a product taken off the list still
     // receives the payments of its form.
-    Result<QSqlQuery> products = db.query(QStringLiteral(
-        "SELECT lumora_nama, lumora_rekening, lumora_kode FROM `vovizado-dev`.data_lumora_produk"));
+    Result<QSqlQuery> products = db.query(
+        QStringLiteral("SELECT lumora_nama, lumora_rekening, lumora_kode FROM `vovizado-dev`.data_lumora_produk"));
     if (!products)
         return products.error();
     while (products->next()) {

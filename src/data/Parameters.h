@@ -21,7 +21,7 @@ struct AppParameters
     QString mutasiFontSize;
     QString selfOrder;
     QString versionReal;
-    QString pelnuNoRekening; // the shop's receiving account, read only when SelfOrder is "1"
+    QString pelnuNoRekening;    // the shop's receiving account, read only when SelfOrder is "1"
     ProductAccount produkSpp;   // product "01"
     ProductAccount produkMakan; // product "02"
     ProductAccount produkInfaq; // product "10"

@@ -4,18 +4,18 @@
 
 Result<std::optional<HolderInfo>> checkCard(Database& db, const QString& card, const QString& pin)
 {
-    Result<QSqlQuery> row = db.query(
-        QStringLiteral("SELECT `vovizado-dev`.GetNasabahNama(tab_nasabah) as Nama, "
-                       "`vovizado-dev`.GetNasabahAlamat(tab_nasabah) as Alamat, "
-                       "`vovizado-dev`.GetNasabahKelas(tab_nasabah) as Kelas, "
-                       "`vovizado-dev`.GetTabSaldoAktif(tab_rekening, CURDATE()) as SaldoAktif, "
-                       "`vovizado-dev`.GetTabJajanLimit(tab_rekening, CURDATE()) as LimitJajan, "
-                       "`vovizado-dev`.GetJajanKuotaSisa(tab_rekening) as KuotaSisa, "
-                       "`vovizado-dev`.GetTabTransferLimit(tab_rekening, CURDATE()) as LimitTransfer, "
-                       "tab_rekening, tab_saldo_efektif, tab_nasabah, tab_rfid "
-                       "FROM `vovizado-dev`.data_tabungan_master "
-                       "WHERE tab_rfid = ? AND tab_pin = ? AND tab_pin <> '#*#*#*'"),
-        {card, pin});
+    Result<QSqlQuery> row =
+        db.query(QStringLiteral("SELECT `vovizado-dev`.GetNasabahNama(tab_nasabah) as Nama, "
+                                "`vovizado-dev`.GetNasabahAlamat(tab_nasabah) as Alamat, "
+                                "`vovizado-dev`.GetNasabahKelas(tab_nasabah) as Kelas, "
+                                "`vovizado-dev`.GetTabSaldoAktif(tab_rekening, CURDATE()) as SaldoAktif, "
+                                "`vovizado-dev`.GetTabJajanLimit(tab_rekening, CURDATE()) as LimitJajan, "
+                                "`vovizado-dev`.GetJajanKuotaSisa(tab_rekening) as KuotaSisa, "
+                                "`vovizado-dev`.GetTabTransferLimit(tab_rekening, CURDATE()) as LimitTransfer, "
+                                "tab_rekening, tab_saldo_efektif, tab_nasabah, tab_rfid "
+                                "FROM `vovizado-dev`.data_tabungan_master "
+                                "WHERE tab_rfid = ? AND tab_pin = ? AND tab_pin <> '#*#*#*'"),
+                 {card, pin});
     if (!row)
         return row.error();
     if (!row->next())
@@ -35,11 +35,11 @@ Result<std::optional<HolderInfo>> checkCard(Database& db, const QString& card, c
 
 Result<std::optional<Money>> verifyPin(Database& db, const QString& account, const QString& pin)
 {
-    Result<QSqlQuery> row =
-        db.query(QStringLiteral("SELECT tab_rfid, `vovizado-dev`.GetTabSaldoAktif(tab_rekening, CURDATE()) as SaldoAktif "
-                                "FROM `vovizado-dev`.data_tabungan_master "
-                                "WHERE tab_rekening = ? AND tab_pin = ? AND tab_pin <> '#*#*#*'"),
-                 {account, pin});
+    Result<QSqlQuery> row = db.query(
+        QStringLiteral("SELECT tab_rfid, `vovizado-dev`.GetTabSaldoAktif(tab_rekening, CURDATE()) as SaldoAktif "
+                       "FROM `vovizado-dev`.data_tabungan_master "
+                       "WHERE tab_rekening = ? AND tab_pin = ? AND tab_pin <> '#*#*#*'"),
+        {account, pin});
     if (!row)
         return row.error();
     if (!row->next())

@@ -100,9 +100,8 @@ void InputPinDialog::cekKartu()
     if (card.size() != kCardLength || m_view != QLatin1String("Start"))
         return;
     // The PIN is masked: a kiosk must never show a PIN on its screen.
-    const std::optional<QString> pin = m_context.messages.input(QStringLiteral("Masukkan PIN!"),
-                                                                QStringLiteral("Input password"), QStringLiteral("0"),
-                                                                true);
+    const std::optional<QString> pin = m_context.messages.input(
+        QStringLiteral("Masukkan PIN!"), QStringLiteral("Input password"), QStringLiteral("0"), true);
     if (!pin || pin->isEmpty())
         return;
     const Result<std::optional<HolderInfo>> holder = checkCard(m_context.db, card, *pin);

@@ -3,7 +3,6 @@
 #include "app/KioskContext.h"
 
 #include <QDialog>
-
 #include <functional>
 
 class QLabel;

@@ -9,10 +9,34 @@ void ScriptedMessageSeam::message(const QString& text, Icon icon, const QString&
     m_shown.append(shown);
 }
 
+void ScriptedMessageSeam::info(const QString& text)
+{
+    Shown shown;
+    shown.text = text;
+    shown.isInfo = true;
+    m_shown.append(shown);
+}
+
+QStringList ScriptedMessageSeam::infos() const
+{
+    QStringList result;
+    for (const Shown& shown : m_shown) {
+        if (shown.isInfo)
+            result.append(shown.text);
+    }
+    return result;
+}
+
 std::optional<QString> ScriptedMessageSeam::input(const QString& prompt, const QString& title, const QString& prefill,
                                                   bool masked)
 {
-    m_shown.append({prompt, Icon::Information, title, true, masked, prefill});
+    Shown shown;
+    shown.text = prompt;
+    shown.caption = title;
+    shown.isInput = true;
+    shown.masked = masked;
+    shown.prefill = prefill;
+    m_shown.append(shown);
     if (m_answers.empty())
         return std::nullopt;
     const auto [answered, text] = m_answers.front();
