@@ -2,19 +2,15 @@
 
 #include <QStringConverter>
 #include <QStringEncoder>
-
-#include <cerrno>
 #include <iconv.h>
+#include <optional>
 
 namespace {
 // iconv with the conversion state dropped on every exit.
 class IconvHandle
 {
 public:
-    explicit IconvHandle(const QString& toCode)
-        : m_handle(iconv_open(toCode.toLatin1().constData(), "UTF-8"))
-    {
-    }
+    explicit IconvHandle(const QString& toCode) : m_handle(iconv_open(toCode.toLatin1().constData(), "UTF-8")) {}
     ~IconvHandle()
     {
         if (isValid())
@@ -51,7 +47,8 @@ private:
 
 bool isLatin1(const QString& name)
 {
-    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForName(name.toLatin1().constData());
+    const std::optional<QStringConverter::Encoding> encoding =
+        QStringConverter::encodingForName(name.toLatin1().constData());
     return encoding == QStringConverter::Latin1;
 }
 

@@ -27,7 +27,11 @@ public:
     static bool isSupported(const QString& name);
 
 private:
-    enum class Kind { Latin1, Iconv };
+    enum class Kind
+    {
+        Latin1,
+        Iconv
+    };
 
     Kind m_kind = Kind::Latin1;
     QString m_name;

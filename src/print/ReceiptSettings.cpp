@@ -2,7 +2,6 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
-
 #include <algorithm>
 #include <limits>
 

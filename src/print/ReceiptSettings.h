@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <array>
 #include <utility>
 
@@ -18,12 +17,14 @@ struct ReceiptSettings
     // such a value from building a huge receipt.
     static constexpr int maximumColumns = 1000;
 
-    int width = 0;      // StrukPanjangKertas: characters per line
-    int leftMargin = 0; // StrukTabKiri: spaces that begin every line
+    int width = 0;                  // StrukPanjangKertas: characters per line
+    int leftMargin = 0;             // StrukTabKiri: spaces that begin every line
     std::array<QString, 4> headers; // StrukHeader1..4, as stored
 
     // Keys are matched exactly, letter case included; a key given twice takes
-    // the text of the later row; a missing key counts as empty.
+    // the text of the later row; a missing key counts as empty. Width and
+    // margin are the leading whole number of their text; a negative one counts
+    // as 0 and one above maximumColumns as maximumColumns.
     static ReceiptSettings fromRows(const QList<std::pair<QString, QString>>& rows);
 
     // SELECT * FROM set_cetakan, on the caller's connection.

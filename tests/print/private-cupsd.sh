@@ -67,7 +67,6 @@ CacheDir $dir/cache
 StateDir $dir/state
 ServerBin $dir/lib
 DataDir /usr/share/cups
-DocumentRoot /usr/share/cups/doc-root
 AccessLog $dir/log/access_log
 ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
