@@ -1,0 +1,265 @@
+// The cost of one whole posting and of the day's counting query as the ledger
+// grows from ten thousand to a million rows, against a local server. Fills the
+// ledger as the server's administrator (root over the configured socket) with
+// rows of its own, measures, and removes everything it added.
+//   bench_posting --config FILE [--postings N] [--queries N]
+#include "app/Clock.h"
+#include "data/Database.h"
+#include "data/KioskConfig.h"
+#include "posting/PostingService.h"
+#include "posting/TransactionNumbering.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+// Bench numbers live on a day of their own, far from any real one.
+const QDate kBenchDay(2099, 12, 31);
+const QString kFillAlias = QStringLiteral("BENCHFILL");
+const QString kAccountPrefix = QStringLiteral("BENCH");
+
+class BenchClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(kBenchDay, QTime(10, 0)); }
+};
+
+[[noreturn]] void fail(const QString& what)
+{
+    std::fprintf(stderr, "bench_posting: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+void admin(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("bench-admin")));
+    if (!query.prepare(sql))
+        fail(query.lastError().text() + QStringLiteral("\n") + sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        fail(query.lastError().text() + QStringLiteral("\n") + sql);
+}
+
+QStringList explain(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("bench-admin")));
+    if (!query.prepare(QStringLiteral("EXPLAIN ") + sql))
+        fail(query.lastError().text());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        fail(query.lastError().text());
+    return {query.value(QStringLiteral("type")).toString(), query.value(QStringLiteral("key")).toString(),
+            query.value(QStringLiteral("rows")).toString()};
+}
+
+void removeBenchRows()
+{
+    admin(QStringLiteral("DELETE FROM `vovizado-dev`.data_tabungan_trans WHERE trans_reg_alias = ?"), {kFillAlias});
+    admin(QStringLiteral("DELETE FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id LIKE ?"),
+          {TransactionNumbering::dayPrefix(kBenchDay) + QLatin1Char('%')});
+    admin(QStringLiteral("DELETE FROM `vovizado-dev`.data_tabungan_trans WHERE trans_rekening LIKE ?"),
+          {kAccountPrefix + QLatin1Char('%')});
+    admin(QStringLiteral("DELETE FROM data_transaksi WHERE trans_id LIKE ?"),
+          {TransactionNumbering::dayPrefix(kBenchDay) + QLatin1Char('%')});
+    admin(QStringLiteral("DELETE FROM log_transaksi WHERE log_rekening LIKE ?"), {kAccountPrefix + QLatin1Char('%')});
+    admin(QStringLiteral("DELETE FROM `vovizado-dev`.data_tabungan_master WHERE tab_rekening LIKE ?"),
+          {kAccountPrefix + QLatin1Char('%')});
+}
+
+// Filler rows first..last: 1,000 numbers a day from 2000-01-01 on, spread over
+// a thousand accounts, as a school's ledger of several years would be.
+void fill(int first, int last)
+{
+    admin(QStringLiteral(
+              "INSERT INTO `vovizado-dev`.data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+              "trans_rekening, trans_nasabah, trans_channel, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
+              "trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
+              "SELECT CONCAT('LMR', DATE_FORMAT(DATE '2000-01-01' + INTERVAL (seq DIV 1000) DAY, '%Y%m%d'), "
+              "LPAD(seq MOD 1000 + 1, 4, '0')), DATE '2000-01-01' + INTERVAL (seq DIV 1000) DAY, "
+              "IF(seq MOD 2 = 0, '14', '15'), '01', CONCAT('BF', LPAD(seq MOD 1000, 8, '0')), 'BENCH', 'BENCH', "
+              "IF(seq MOD 2 = 0, 0, 1000), IF(seq MOD 2 = 0, 1000, 0), 1, 'bench filler', 0, NOW(), NOW(), ? "
+              "FROM seq_%1_to_%2")
+              .arg(first)
+              .arg(last),
+          {kFillAlias});
+    admin(QStringLiteral("ANALYZE TABLE `vovizado-dev`.data_tabungan_trans"));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double timeMillis(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+struct Figures
+{
+    double posting = 0;
+    double counting = 0;
+    double original = 0;
+};
+
+Figures measure(Database& db, int phase, int postings, int queries)
+{
+    // Fresh accounts for each size, so that only the ledger's size differs.
+    const QString payer = QStringLiteral("%1PAY%2").arg(kAccountPrefix).arg(phase);
+    const QString receiver = QStringLiteral("%1RCV%2").arg(kAccountPrefix).arg(phase);
+    admin(QStringLiteral(
+              "INSERT INTO `vovizado-dev`.data_tabungan_master (tab_rekening, tab_nasabah) VALUES (?, ?), (?, ?)"),
+          {payer, QStringLiteral("BENCH"), receiver, QStringLiteral("BENCH")});
+    admin(QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = ?, trans_tanggal = NOW(), "
+                         "trans_kode = '01', trans_rekening = ?, trans_jumlah_masuk = 100000000, trans_status = 1"),
+          {QStringLiteral("BENCHDEP%1").arg(phase), payer});
+
+    BenchClock clock;
+    PostingService service(db, clock, 30);
+    PostingRequest request;
+    request.payerAccount = payer;
+    request.payerCustomer = QStringLiteral("BENCH");
+    request.payerCard = QStringLiteral("BENCHCARD");
+    request.payerName = QStringLiteral("Bench O'Holder");
+    request.payerClass = QStringLiteral("7A");
+    request.receivingAccount = receiver;
+    request.amount = 1000;
+    request.debitDescription = request.creditDescription =
+        PostingTexts::quickPaymentDescription(QStringLiteral("03 : BUKU TULIS"), payer, request.payerName);
+    request.channel = QStringLiteral("BENCH");
+    request.recomputeReceivingAccount = true;
+    request.activity = {payer,
+                        QStringLiteral("BENCHCARD"),
+                        request.payerName,
+                        QStringLiteral("7A"),
+                        QStringLiteral("03 : BUKU TULIS"),
+                        1000,
+                        {},
+                        {},
+                        {}};
+
+    auto postOnce = [&] {
+        Result<PostingOutcome> outcome = service.post(request);
+        if (!outcome || !outcome->posted())
+            fail(outcome ? QStringLiteral("posting refused") : outcome.error().message);
+    };
+    for (int i = 0; i < 10; ++i)
+        postOnce();
+    std::vector<double> postingTimes;
+    for (int i = 0; i < postings; ++i)
+        postingTimes.push_back(timeMillis(postOnce));
+
+    Figures figures;
+    figures.posting = median(postingTimes);
+    // Both counting queries, for the day the postings numbered and for a full
+    // day of the filler (1,000 numbers).
+    const QString original = QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) as Nomor "
+                                            "FROM `vovizado-dev`.data_tabungan_trans WHERE LEFT(trans_id, 11) = ?");
+    auto run = [&](const QString& sql, const QVariantList& bound) {
+        Result<QSqlQuery> result = db.query(sql, bound);
+        if (!result || !result->next())
+            fail(result ? QStringLiteral("no row") : result.error().message);
+        return result->value(0).toString();
+    };
+    for (const QDate& day : {kBenchDay, QDate(2000, 1, 1)}) {
+        const QVariantList values = TransactionNumbering::countingValues(day);
+        const QVariantList originalValues = {TransactionNumbering::dayPrefix(day)};
+        const QString newAnswer = run(TransactionNumbering::countingQuery(), values);
+        const QString oldAnswer = run(original, originalValues);
+        if (newAnswer != oldAnswer)
+            fail(QStringLiteral("the two counting queries disagree: %1 vs %2").arg(newAnswer, oldAnswer));
+        std::vector<double> countingTimes;
+        std::vector<double> originalTimes;
+        for (int i = 0; i < queries; ++i) {
+            countingTimes.push_back(timeMillis([&] { run(TransactionNumbering::countingQuery(), values); }));
+            originalTimes.push_back(timeMillis([&] { run(original, originalValues); }));
+        }
+        const QStringList plan = explain(TransactionNumbering::countingQuery(), values);
+        const QStringList originalPlan = explain(original, originalValues);
+        std::printf("  %s (highest counter %s): counting query median %.3f ms, %s on %s (~%s rows); "
+                    "original median %.3f ms, %s on %s (~%s rows); ratio %.0fx\n",
+                    qPrintable(TransactionNumbering::dayPrefix(day)), qPrintable(newAnswer), median(countingTimes),
+                    qPrintable(plan.at(0)), qPrintable(plan.at(1)), qPrintable(plan.at(2)), median(originalTimes),
+                    qPrintable(originalPlan.at(0)), qPrintable(originalPlan.at(1)), qPrintable(originalPlan.at(2)),
+                    median(originalTimes) / median(countingTimes));
+        if (day == kBenchDay) {
+            figures.counting = median(countingTimes);
+            figures.original = median(originalTimes);
+        }
+    }
+    return figures;
+}
+
+void print(const char* label, const Figures& f)
+{
+    std::printf("%s: posting median %.3f ms; counting query for the posting day median %.3f ms; original query "
+                "median %.3f ms (original / counting = %.0fx)\n",
+                label, f.posting, f.counting, f.original, f.original / f.counting);
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    auto option = [&](const QString& name, int fallback) {
+        const qsizetype at = args.indexOf(name);
+        return at > 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+    };
+    const int postings = option(QStringLiteral("--postings"), 200);
+    const int queries = option(QStringLiteral("--queries"), 51);
+    Result<KioskConfig> config = loadKioskConfig(configPathFromArguments(args));
+    if (!config)
+        fail(config.error().message);
+    if (config->database.socket.isEmpty())
+        fail(QStringLiteral("the configuration names no socket; the bench fills the ledger as root over it."));
+
+    QSqlDatabase root = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-admin"));
+    root.setUserName(QStringLiteral("root"));
+    root.setDatabaseName(config->database.name);
+    root.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(config->database.socket));
+    if (!root.open())
+        fail(root.lastError().text());
+
+    Database db(config->database, QStringLiteral("bench-kiosk"));
+    if (Result<void> opened = db.open(); !opened)
+        fail(opened.error().message);
+
+    removeBenchRows();
+    std::printf("filling the ledger with 10,000 rows...\n");
+    fill(0, 9999);
+    const Figures small = measure(db, 1, postings, queries);
+    print("ledger of 10,000 rows", small);
+
+    std::printf("filling the ledger up to 1,000,000 rows...\n");
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    fill(10000, 999999);
+    std::printf("  (filled in %.1f s)\n", fillTimer.elapsed() / 1000.0);
+    const Figures large = measure(db, 2, postings, queries);
+    print("ledger of 1,000,000 rows", large);
+
+    std::printf("posting at 1,000,000 / at 10,000 rows: %.2fx (goal: at most 1.5x)\n", large.posting / small.posting);
+    std::printf("counting query for the posting day at 1,000,000 rows: %.0fx faster than the original text "
+                "(goal: at least 50x)\n",
+                large.original / large.counting);
+    std::printf("(%d postings and %d runs of each query per size; medians)\n", postings, queries);
+
+    std::printf("removing the bench's rows...\n");
+    removeBenchRows();
+    return 0;
+}

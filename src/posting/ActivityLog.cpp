@@ -1,0 +1,27 @@
+#include "posting/ActivityLog.h"
+
+#include "data/Database.h"
+
+namespace {
+// The driver sends a null QString as SQL NULL, which NOT NULL text columns refuse.
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+}
+} // namespace
+
+ActivityLog::ActivityLog(Database& db) : m_db(db) {}
+
+Result<void> ActivityLog::write(const ActivityEntry& entry)
+{
+    QString sql = QStringLiteral("INSERT INTO log_transaksi SET log_tanggal = NOW(), log_time = NOW(), log_user = ?, "
+                                 "log_rekening = ?, log_rfid = ?, log_nama = ?, log_kelas = ?, log_transaksi = ?, "
+                                 "log_nominal = ?, log_keterangan = ?");
+    QVariantList values = {text(entry.user),      text(entry.account), text(entry.card),       text(entry.name),
+                           text(entry.className), text(entry.kind),    QVariant(entry.amount), text(entry.remark)};
+    if (!entry.transactionId.isEmpty()) {
+        sql += QStringLiteral(", log_transid = ?");
+        values.append(entry.transactionId);
+    }
+    return m_db.exec(sql, values);
+}
