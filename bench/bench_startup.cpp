@@ -6,6 +6,7 @@
 #include "app/MessageSeam.h"
 #include "data/Database.h"
 #include "data/KioskConfig.h"
+#include "print/FileReceiptPrinter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,12 +41,13 @@ int main(int argc, char* argv[])
     }
     SilentSeam seam;
     SystemClock clock;
+    FileReceiptPrinter printer(QStringLiteral("/dev/null"));
     std::vector<double> millis;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
         Database db(config->database, QStringLiteral("bench%1").arg(i));
-        MainWindow window(*config, db, seam, clock);
+        MainWindow window(*config, db, seam, clock, printer);
         window.start();
         if (!window.inService()) {
             std::fprintf(stderr, "start-up failed\n");

@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "RecordingPrinter.h"
 #include "ScriptedMessageSeam.h"
 #include "TestDatabase.h"
 #include "app/DatabaseErrorMessage.h"
@@ -53,6 +54,7 @@ private:
 
     KioskConfig m_config;
     FixedClock m_clock;
+    RecordingPrinter m_printer;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<ScriptedMessageSeam> m_messages;
     std::unique_ptr<MainWindow> m_window;
@@ -65,7 +67,7 @@ void TestCardSession::init()
     m_config.amountFormat = AmountFormat(QLatin1Char(','));
     m_db = std::make_unique<Database>(m_config.database);
     m_messages = std::make_unique<ScriptedMessageSeam>();
-    m_window = std::make_unique<MainWindow>(m_config, *m_db, *m_messages, m_clock);
+    m_window = std::make_unique<MainWindow>(m_config, *m_db, *m_messages, m_clock, m_printer);
     m_window->show();
     m_window->start();
     QVERIFY(m_window->inService());

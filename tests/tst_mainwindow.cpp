@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "RecordingPrinter.h"
 #include "ScriptedMessageSeam.h"
 #include "TestDatabase.h"
 #include "app/MainWindow.h"
@@ -45,6 +46,7 @@ private:
     QStringList enabledButtons(const MainWindow& window) const;
     KioskConfig m_config;
     FixedClock m_clock;
+    RecordingPrinter m_printer;
 };
 
 void TestMainWindow::init()
@@ -73,7 +75,7 @@ void TestMainWindow::loadsIntoTheIdleMenu()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages, m_clock);
+    MainWindow window(m_config, db, messages, m_clock, m_printer);
     QCOMPARE(window.objectName(), QStringLiteral("frmTransaksi"));
     QCOMPARE(window.windowTitle(), QStringLiteral("LumoraApp"));
     QSignalSpy completed(&window, &MainWindow::startupCompleted);
@@ -115,7 +117,7 @@ void TestMainWindow::selfOrderZeroHidesTheShopButton()
     TestDatabase::exec(QStringLiteral("UPDATE set_app SET app_text = ? WHERE app_case = 'SelfOrder'"), {selfOrder});
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages, m_clock);
+    MainWindow window(m_config, db, messages, m_clock, m_printer);
     window.show();
     window.start();
     QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdPelnu"))->isVisible(), shown);
@@ -125,7 +127,7 @@ void TestMainWindow::menuRuleAndAccountGuard()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages, m_clock);
+    MainWindow window(m_config, db, messages, m_clock, m_printer);
     window.start();
     window.menuEnable();
     QCOMPARE(enabledButtons(window).size(), kAllButtons.size());
@@ -159,7 +161,7 @@ void TestMainWindow::keluarNeedsTheExactPassword()
     QFETCH(bool, closes);
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages, m_clock);
+    MainWindow window(m_config, db, messages, m_clock, m_printer);
     window.show();
     window.start();
     messages.answerNextInput(answer);
@@ -188,7 +190,7 @@ void TestMainWindow::refusedConnectionShowsOneMessageAndRecovers()
     config.database.connectTimeoutSeconds = 2;
     Database db(config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(config, db, messages, m_clock);
+    MainWindow window(config, db, messages, m_clock, m_printer);
     window.setRetryInterval(3600 * 1000); // the test drives the retries itself
     window.show();
     window.start();
@@ -218,7 +220,7 @@ void TestMainWindow::resizeKeepsKeluarInTheCorner()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages, m_clock);
+    MainWindow window(m_config, db, messages, m_clock, m_printer);
     window.show();
     window.resize(window.toPixels(20400), window.toPixels(11250));
     auto* keluar = window.findChild<QPushButton*>(QStringLiteral("cmdKeluar"));
@@ -238,7 +240,7 @@ void TestMainWindow::runningTextWrapsAndChangesColour()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages, m_clock);
+    MainWindow window(m_config, db, messages, m_clock, m_printer);
     window.show();
     window.resize(window.toPixels(20400), window.toPixels(11250));
     const int w = window.toTwips(window.width());
@@ -259,7 +261,7 @@ void TestMainWindow::amountFieldFormatsAsTyped()
 {
     Database db(m_config.database);
     ScriptedMessageSeam messages;
-    MainWindow window(m_config, db, messages, m_clock);
+    MainWindow window(m_config, db, messages, m_clock, m_printer);
     window.show();
     window.start();
     auto* amount = window.findChild<QLineEdit*>(QStringLiteral("txtNominal"));

@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "RecordingPrinter.h"
 #include "ScriptedMessageSeam.h"
 #include "TestDatabase.h"
 #include "app/MainWindow.h"
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 class TestQuickPayment : public QObject
@@ -29,9 +29,15 @@ private slots:
     void payRefusesBadInput_data();
     void payRefusesBadInput();
     void fewerThanSixPinDigitsDoNothing();
+    void wrongPinWritesOneActivityRow();
+    void rightPinPostsPrintsAndUpdatesTheBalance();
+    void refusedWhenTheBalanceDoesNotCover();
+    void holderNameWithAnApostrophe();
+    void printerNotRecognisedAfterPosting();
 
 private:
-    void login();
+    void login(const QString& card = QStringLiteral("CARD000001"), const QString& pin = QStringLiteral("123456"));
+    QString payWithPin(const QString& pin); // the dialog's last info text
     void choose(const QString& code);
     // Clicks PAY and runs `whileOpen` on the PIN dialog; closes it afterwards.
     bool pay(const std::function<void(InputPinDialog*)>& whileOpen);
@@ -41,6 +47,7 @@ private:
 
     KioskConfig m_config;
     FixedClock m_clock;
+    RecordingPrinter m_printer;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<ScriptedMessageSeam> m_messages;
     std::unique_ptr<MainWindow> m_window;
@@ -49,11 +56,14 @@ private:
 void TestQuickPayment::init()
 {
     TestDatabase::reset();
+    m_printer.jobs.clear();
+    m_printer.documents.clear();
+    m_printer.answerWith(PrintOutcome::printed());
     m_config = TestDatabase::config();
     m_config.amountFormat = AmountFormat(QLatin1Char(','));
     m_db = std::make_unique<Database>(m_config.database);
     m_messages = std::make_unique<ScriptedMessageSeam>();
-    m_window = std::make_unique<MainWindow>(m_config, *m_db, *m_messages, m_clock);
+    m_window = std::make_unique<MainWindow>(m_config, *m_db, *m_messages, m_clock, m_printer);
     m_window->show();
     m_window->start();
     QVERIFY(m_window->inService());
@@ -65,13 +75,13 @@ void TestQuickPayment::cleanup()
     m_db.reset();
 }
 
-void TestQuickPayment::login()
+void TestQuickPayment::login(const QString& card, const QString& pin)
 {
-    m_messages->answerNextInput(QStringLiteral("123456"));
-    QTimer::singleShot(0, this, [] {
+    m_messages->answerNextInput(pin);
+    QTimer::singleShot(0, this, [card] {
         auto* dialog = qobject_cast<InputPinDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        QTest::keyClicks(dialog->entry(), QStringLiteral("CARD000001"));
+        QTest::keyClicks(dialog->entry(), card);
     });
     QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdStart")), Qt::LeftButton);
     QVERIFY(m_window->session().isOpen());
@@ -171,11 +181,21 @@ void TestQuickPayment::payRefusesBadInput_data()
     QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("no product") << "" << "5,000" << "Jenis Produk harus dipilih!";
-    QTest::newRow("zero") << "10" << "0" << "Nominal tidak valid!";
-    QTest::newRow("negative") << "10" << "-5,000" << "Nominal tidak valid!";
-    QTest::newRow("empty") << "10" << "" << "Nominal tidak valid!";
-    QTest::newRow("not a number") << "10" << "abc" << "Nominal tidak valid!";
+    QTest::newRow("no product") << ""
+                                << "5,000"
+                                << "Jenis Produk harus dipilih!";
+    QTest::newRow("zero") << "10"
+                          << "0"
+                          << "Nominal tidak valid!";
+    QTest::newRow("negative") << "10"
+                              << "-5,000"
+                              << "Nominal tidak valid!";
+    QTest::newRow("empty") << "10"
+                           << ""
+                           << "Nominal tidak valid!";
+    QTest::newRow("not a number") << "10"
+                                  << "abc"
+                                  << "Nominal tidak valid!";
 }
 
 void TestQuickPayment::payRefusesBadInput()
@@ -210,6 +230,126 @@ void TestQuickPayment::fewerThanSixPinDigitsDoNothing()
                                                  "WHERE trans_id LIKE 'LMR%'"))
                  .toInt(),
              0);
+}
+
+QString TestQuickPayment::payWithPin(const QString& pin)
+{
+    QString info;
+    pay([&](InputPinDialog* dialog) {
+        QTest::keyClicks(dialog->entry(), pin);
+        info = dialog->info();
+    });
+    return info;
+}
+
+namespace {
+int count(const QString& sql, const QVariantList& values = {})
+{
+    return TestDatabase::scalar(sql, values).toInt();
+}
+const QString kLedgerRows =
+    QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id LIKE 'LMR%'");
+} // namespace
+
+void TestQuickPayment::wrongPinWritesOneActivityRow()
+{
+    login();
+    choose(QStringLiteral("03"));
+    QString left;
+    QString info;
+    pay([&](InputPinDialog* dialog) {
+        QTest::keyClicks(dialog->entry(), QStringLiteral("999999"));
+        info = dialog->info();
+        left = dialog->entry()->text();
+    });
+    QCOMPARE(info, QStringLiteral("PIN TIDAK SESUAI!"));
+    QCOMPARE(left, QStringLiteral("999999"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi WHERE log_keterangan = 'PIN TIDAK SESUAI!' "
+                                  "AND log_transid IS NULL AND log_rekening = '0110000001' AND log_rfid = 'CARD000001' "
+                                  "AND log_transaksi = '03 : BUKU TULIS' AND log_nominal = 15000")),
+             1);
+    QCOMPARE(count(kLedgerRows), 0);
+    QVERIFY(m_printer.jobs.isEmpty());
+}
+
+void TestQuickPayment::rightPinPostsPrintsAndUpdatesTheBalance()
+{
+    login();
+    choose(QStringLiteral("03"));
+    const QString info = payWithPin(QStringLiteral("123456"));
+    QCOMPARE(info, QStringLiteral("TRANSAKSI BERHASIL"));
+    QCOMPARE(m_window->findChild<QLineEdit*>(QStringLiteral("txtSaldo"))->text(), QStringLiteral("485,000"));
+    QCOMPARE(amount()->text(), QStringLiteral("0"));
+    QCOMPARE(count(kLedgerRows), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_kode = '14' "
+                                  "AND trans_rekening = '0110000001' AND trans_jumlah_keluar = 15000 "
+                                  "AND trans_saldo_akhir = 485000 AND trans_ob_rekening = '9000000003' "
+                                  "AND trans_uraian = 'BUKU TULIS dari 0110000001 a.n Ahmad Pratama'")),
+             1);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT tab_saldo_efektif FROM `vovizado-dev`.data_tabungan_master "
+                                                 "WHERE tab_rekening = '0110000001'"))
+                 .toDouble(),
+             485000.0);
+    const QString number = TestDatabase::scalar(QStringLiteral("SELECT log_transid FROM log_transaksi")).toString();
+    QVERIFY(number.startsWith(QLatin1String("LMR")));
+
+    QCOMPARE(m_printer.documents, QStringList({QStringLiteral("Struk")}));
+    const QString receipt = QString::fromLatin1(m_printer.jobs.first());
+    QVERIFY(receipt.contains(QStringLiteral("Jenis     : 03 : BUKU TULIS\r\n")));
+    QVERIFY(receipt.contains(QStringLiteral("Tujuan    : 9000000003\r\n")));
+    QVERIFY(receipt.contains(QStringLiteral("Nominal   : Rp. 15,000\r\n")));
+    QVERIFY(receipt.contains(QStringLiteral("TransID   : %1\r\n").arg(number)));
+    QVERIFY(receipt.contains(QStringLiteral("Channel   : KIOSK01\r\n")));
+
+    const auto shown = m_messages->messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Transaksi Sukses"));
+    QCOMPARE(shown.first().icon, MessageSeam::Icon::Information);
+    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
+}
+
+void TestQuickPayment::refusedWhenTheBalanceDoesNotCover()
+{
+    login(QStringLiteral("CARD000002"), QStringLiteral("654321")); // balance 10,000
+    choose(QStringLiteral("10"));
+    amount()->setText(QStringLiteral("10000"));
+    QCOMPARE(payWithPin(QStringLiteral("654321")), QStringLiteral("Saldo tidak mencukupi!"));
+    QCOMPARE(count(kLedgerRows), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi WHERE log_keterangan = 'Saldo tidak mencukupi!' "
+                                  "AND log_transid IS NULL")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")), 1);
+    QVERIFY(m_printer.jobs.isEmpty());
+    QVERIFY(m_messages->messages().isEmpty());
+}
+
+void TestQuickPayment::holderNameWithAnApostrophe()
+{
+    login(QStringLiteral("CARD000002"), QStringLiteral("654321")); // Siti O'Neil, balance 10,000
+    choose(QStringLiteral("10"));
+    amount()->setText(QStringLiteral("9999"));
+    QCOMPARE(payWithPin(QStringLiteral("654321")), QStringLiteral("TRANSAKSI BERHASIL"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM data_transaksi WHERE trans_nasabah_nama = ? "
+                                  "AND trans_saldo_akhir = 1"),
+                   {QStringLiteral("Siti O'Neil")}),
+             1);
+    QCOMPARE(m_window->findChild<QLineEdit*>(QStringLiteral("txtSaldo"))->text(), QStringLiteral("1"));
+}
+
+void TestQuickPayment::printerNotRecognisedAfterPosting()
+{
+    m_printer.answerWith(PrintOutcome::notRecognised(QStringLiteral("no default destination")));
+    login();
+    choose(QStringLiteral("03"));
+    QCOMPARE(payWithPin(QStringLiteral("123456")), QStringLiteral("TRANSAKSI BERHASIL"));
+    QCOMPARE(count(kLedgerRows), 2); // the posting stands
+    const auto shown = m_messages->messages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).text, QStringLiteral("Printer tidak dikenali!"));
+    QCOMPARE(shown.at(0).caption, QStringLiteral("Error"));
+    QCOMPARE(shown.at(0).icon, MessageSeam::Icon::Critical);
+    QCOMPARE(shown.at(1).text, QStringLiteral("Transaksi Sukses"));
 }
 
 QTEST_MAIN(TestQuickPayment)

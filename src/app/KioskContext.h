@@ -7,6 +7,9 @@
 #include "data/KioskConfig.h"
 #include "data/Parameters.h"
 
+class PostingService;
+class ReceiptService;
+
 // What every window of the kiosk works with, handed in by the main window.
 struct KioskContext
 {
@@ -16,4 +19,6 @@ struct KioskContext
     const Clock& clock;
     KioskSession& session;
     const AppParameters& parameters;
+    PostingService& posting;
+    ReceiptService& receipts;
 };

@@ -3,6 +3,8 @@
 #include "app/DatabaseErrorMessage.h"
 #include "app/KioskFonts.h"
 #include "app/MainLayout.h"
+#include "app/QuickPayment.h"
+#include "app/ReceiptPrinting.h"
 #include "data/AccountQueries.h"
 #include "data/ProductQueries.h"
 #include "posting/InputPinDialog.h"
@@ -35,9 +37,12 @@ constexpr int kPhotoCustomerLength = 8;
 } // namespace
 
 MainWindow::MainWindow(const KioskConfig& config, Database& db, MessageSeam& messages, const Clock& clock,
-                       QWidget* parent)
-    : QWidget(parent), m_config(config), m_db(db),
-      m_messages(messages), m_context{config, db, messages, clock, m_session, m_startup.parameters},
+                       ReceiptPrinter& printer, QWidget* parent)
+    : QWidget(parent), m_config(config), m_db(db), m_messages(messages), m_posting(db, clock),
+      m_receipts(db, printer, clock, CodePage(config.printerCodepage)), m_context{config,    db,
+                                                                                  messages,  clock,
+                                                                                  m_session, m_startup.parameters,
+                                                                                  m_posting, m_receipts},
       m_idleWatch(clock, config.idleTimeoutSeconds)
 {
     setObjectName(QStringLiteral("frmTransaksi"));
@@ -599,8 +604,35 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::confirmQuickPayment(InputPinDialog& dialog, const QString& pin, const QString& kind, Money amount)
 {
-    Q_UNUSED(dialog);
-    Q_UNUSED(pin);
-    Q_UNUSED(kind);
-    Q_UNUSED(amount);
+    const QuickPayment::Choice choice{kind, m_txtRekTujuan->text(), amount, m_txtNominal->text()};
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    const Result<QuickPayment::Step> step = QuickPayment(m_context).confirm(pin, choice);
+    QGuiApplication::restoreOverrideCursor();
+    if (!step) {
+        if (PostingService::isOutcomeUnknown(step.error())) {
+            qWarning("%s", qPrintable(step.error().message));
+            m_messages.message(QStringLiteral("Koneksi ke server terputus saat transaksi disimpan. Periksa saldo "
+                                              "sebelum mengulang pembayaran."),
+                               MessageSeam::Icon::Warning, kAppTitle);
+        } else {
+            showDatabaseError(m_messages, step.error());
+        }
+        return;
+    }
+    switch (*step) {
+    case QuickPayment::Step::WrongPin:
+        dialog.setInfo(QuickPayment::kWrongPinText);
+        return;
+    case QuickPayment::Step::Refused:
+        dialog.setInfo(QStringLiteral("Saldo tidak mencukupi!"));
+        return;
+    case QuickPayment::Step::Posted:
+        break;
+    }
+    dialog.setInfo(QStringLiteral("TRANSAKSI BERHASIL"));
+    dialog.entry()->hide();
+    m_txtNominal->setText(QStringLiteral("0"));
+    printLastTransactionReceipt(m_context);
+    m_messages.message(QStringLiteral("Transaksi Sukses"), MessageSeam::Icon::Information, kAppTitle);
+    dialog.accept();
 }

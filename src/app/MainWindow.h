@@ -8,6 +8,8 @@
 #include "app/Startup.h"
 #include "data/Database.h"
 #include "data/KioskConfig.h"
+#include "posting/PostingService.h"
+#include "print/ReceiptService.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -28,7 +30,7 @@ class MainWindow final : public QWidget
 
 public:
     MainWindow(const KioskConfig& config, Database& db, MessageSeam& messages, const Clock& clock,
-               QWidget* parent = nullptr);
+               ReceiptPrinter& printer, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Runs the start-up: connect, load the parameters and the product list, put
@@ -101,6 +103,8 @@ private:
     MessageSeam& m_messages;
     StartupData m_startup;
     KioskSession m_session;
+    PostingService m_posting;
+    ReceiptService m_receipts;
     KioskContext m_context;
     IdleWatch m_idleWatch;
     double m_scale = 1.0 / 15.0;

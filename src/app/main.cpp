@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "data/Database.h"
 #include "data/KioskConfig.h"
+#include "print/ReceiptPrinter.h"
 
 #include <AppVersion.h>
 #include <QApplication>
@@ -87,10 +88,18 @@ int main(int argc, char* argv[])
     if (arguments.contains(QStringLiteral("--windowed")))
         config.windowed = true;
 
+    Result<std::unique_ptr<ReceiptPrinter>> printer = ReceiptPrinter::fromTarget(config.printerTarget);
+    if (!printer) {
+        const QString text =
+            QStringLiteral("Configuration file %1: printer/target: %2").arg(config.sourceFile, printer.error().message);
+        std::fprintf(stderr, "lumora-kiosk: %s\n", qPrintable(text));
+        QMessageBox::critical(nullptr, QStringLiteral("LumoraApp"), text);
+        return 1;
+    }
     Database db(config.database);
     QtMessageSeam messages;
     SystemClock clock;
-    MainWindow window(config, db, messages, clock);
+    MainWindow window(config, db, messages, clock, **printer);
     if (config.windowed) {
         window.show();
     } else {

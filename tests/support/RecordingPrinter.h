@@ -1,0 +1,27 @@
+#pragma once
+
+#include "print/ReceiptPrinter.h"
+
+#include <QByteArrayList>
+#include <QStringList>
+
+// A receipt printer that keeps every job, or answers with a set outcome.
+class RecordingPrinter final : public ReceiptPrinter
+{
+public:
+    PrintOutcome print(const QString& documentName, const QByteArray& job) override
+    {
+        if (!m_answer.ok())
+            return m_answer;
+        documents.append(documentName);
+        jobs.append(job);
+        return PrintOutcome::printed();
+    }
+    void answerWith(PrintOutcome outcome) { m_answer = std::move(outcome); }
+
+    QStringList documents;
+    QByteArrayList jobs;
+
+private:
+    PrintOutcome m_answer = PrintOutcome::printed();
+};
