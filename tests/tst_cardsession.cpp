@@ -1,6 +1,4 @@
-#include "FixedClock.h"
-#include "RecordingPrinter.h"
-#include "ScriptedMessageSeam.h"
+#include "KioskHarness.h"
 #include "TestDatabase.h"
 #include "app/DatabaseErrorMessage.h"
 #include "app/MainWindow.h"
@@ -13,15 +11,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-
-namespace {
-const QStringList kAllButtons = {
-    QStringLiteral("cmdKeluar"), QStringLiteral("cmdStart"),   QStringLiteral("cmdFinish"),
-    QStringLiteral("cmdSchool"), QStringLiteral("cmdMeal"),    QStringLiteral("cmdInfaq"),
-    QStringLiteral("cmdWaqf"),   QStringLiteral("cmdBlock"),   QStringLiteral("cmdGantiPin"),
-    QStringLiteral("cmdMutasi"), QStringLiteral("cmdVoucher"), QStringLiteral("cmdTunggakan"),
-    QStringLiteral("cmdPelnu"),  QStringLiteral("cmdReset"),   QStringLiteral("cmdBayar")};
-} // namespace
 
 class TestCardSession : public QObject
 {
@@ -45,96 +34,41 @@ private slots:
     void lostConnectionMidSession();
 
 private:
-    // Clicks START and, once the card dialog is up, runs `whileOpen` on it;
-    // closes the dialog with KELUAR if it is still open afterwards.
-    void start(const std::function<void(InputPinDialog*)>& whileOpen);
-    bool login(const QString& card, const QString& pin);
-    QString text(const char* name) const;
-    int enabledCount() const;
-
-    KioskConfig m_config;
-    FixedClock m_clock;
-    RecordingPrinter m_printer;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<ScriptedMessageSeam> m_messages;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<KioskHarness> m_kiosk;
 };
 
 void TestCardSession::init()
 {
-    TestDatabase::reset();
-    m_config = TestDatabase::config();
-    m_config.amountFormat = AmountFormat(QLatin1Char(','));
-    m_db = std::make_unique<Database>(m_config.database);
-    m_messages = std::make_unique<ScriptedMessageSeam>();
-    m_window = std::make_unique<MainWindow>(m_config, *m_db, *m_messages, m_clock, m_printer);
-    m_window->show();
-    m_window->start();
-    QVERIFY(m_window->inService());
+    m_kiosk = std::make_unique<KioskHarness>();
+    QVERIFY(m_kiosk->start());
 }
 
 void TestCardSession::cleanup()
 {
-    m_window.reset();
-    m_db.reset();
-}
-
-void TestCardSession::start(const std::function<void(InputPinDialog*)>& whileOpen)
-{
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<InputPinDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        ran = true;
-        whileOpen(dialog);
-        if (dialog->isVisible())
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdKeluar")), Qt::LeftButton);
-    });
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdStart")), Qt::LeftButton);
-    QVERIFY(ran);
-}
-
-bool TestCardSession::login(const QString& card, const QString& pin)
-{
-    m_messages->answerNextInput(pin);
-    start([&](InputPinDialog* dialog) { QTest::keyClicks(dialog->entry(), card); });
-    return m_window->session().isOpen();
-}
-
-QString TestCardSession::text(const char* name) const
-{
-    return m_window->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
-}
-
-int TestCardSession::enabledCount() const
-{
-    int count = 0;
-    for (const QString& name : kAllButtons)
-        count += m_window->findChild<QPushButton*>(name)->isEnabled() ? 1 : 0;
-    return count;
+    m_kiosk.reset();
 }
 
 void TestCardSession::acceptedCardFillsTheSession()
 {
-    QVERIFY(login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
-    QCOMPARE(text("txtNama"), QStringLiteral("Ahmad Pratama"));
-    QCOMPARE(text("txtAlamat"), QStringLiteral("Jl. Kenanga No. 1"));
-    QCOMPARE(text("txtKelas"), QStringLiteral("7A"));
-    QCOMPARE(text("txtNorek"), QStringLiteral("0110000001"));
-    QCOMPARE(text("txtRfid"), QStringLiteral("CARD000001"));
-    QCOMPARE(text("txtCif"), QStringLiteral("NSB0000001"));
-    QCOMPARE(text("txtSaldo"), QStringLiteral("500,000"));
-    QCOMPARE(text("txtQuota1"), QStringLiteral("50,000"));
-    QCOMPARE(text("txtQuota2"), QStringLiteral("100,000"));
-    const HolderInfo& holder = m_window->session().holder();
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    QCOMPARE(m_kiosk->text("txtNama"), QStringLiteral("Ahmad Pratama"));
+    QCOMPARE(m_kiosk->text("txtAlamat"), QStringLiteral("Jl. Kenanga No. 1"));
+    QCOMPARE(m_kiosk->text("txtKelas"), QStringLiteral("7A"));
+    QCOMPARE(m_kiosk->text("txtNorek"), QStringLiteral("0110000001"));
+    QCOMPARE(m_kiosk->text("txtRfid"), QStringLiteral("CARD000001"));
+    QCOMPARE(m_kiosk->text("txtCif"), QStringLiteral("NSB0000001"));
+    QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("500,000"));
+    QCOMPARE(m_kiosk->text("txtQuota1"), QStringLiteral("50,000"));
+    QCOMPARE(m_kiosk->text("txtQuota2"), QStringLiteral("100,000"));
+    const HolderInfo& holder = m_kiosk->window->session().holder();
     QCOMPARE(holder.noCif, QStringLiteral("NSB0000001"));
     QCOMPARE(holder.rfid, QStringLiteral("CARD000001"));
     QCOMPARE(holder.noRekening, QStringLiteral("0110000001"));
-    QCOMPARE(enabledCount(), kAllButtons.size());
+    QCOMPARE(m_kiosk->enabledButtonCount(), KioskHarness::allButtons().size());
 
     // The PIN prompt is masked and worded as the kiosk words it.
-    QCOMPARE(m_messages->shown().size(), 1);
-    const auto& prompt = m_messages->shown().first();
+    QCOMPARE(m_kiosk->messages.shown().size(), 1);
+    const auto& prompt = m_kiosk->messages.shown().first();
     QVERIFY(prompt.isInput);
     QVERIFY(prompt.masked);
     QCOMPARE(prompt.text, QStringLiteral("Masukkan PIN!"));
@@ -166,28 +100,28 @@ void TestCardSession::refusedCardsOpenNothing()
 {
     QFETCH(QString, card);
     QFETCH(QString, pin);
-    m_messages->answerNextInput(pin);
+    m_kiosk->messages.answerNextInput(pin);
     QString left;
-    start([&](InputPinDialog* dialog) {
+    m_kiosk->withCardDialog("cmdStart", [&](InputPinDialog* dialog) {
         QTest::keyClicks(dialog->entry(), card);
         left = dialog->entry()->text();
     });
-    QVERIFY(!m_window->session().isOpen());
+    QVERIFY(!m_kiosk->window->session().isOpen());
     QCOMPARE(left, card); // the dialog stayed open with the card in the box
-    const auto shown = m_messages->messages();
+    const auto shown = m_kiosk->messages.messages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, QStringLiteral("PIN Tidak sesuai"));
     QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
     QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
-    QCOMPARE(enabledCount(), 4);
-    QCOMPARE(text("txtNorek"), QString());
+    QCOMPARE(m_kiosk->enabledButtonCount(), 4);
+    QCOMPARE(m_kiosk->text("txtNorek"), QString());
 }
 
 void TestCardSession::cancelledPinKeepsTheCard()
 {
-    m_messages->answerNextInput(std::nullopt);
-    m_messages->answerNextInput(QString()); // an empty answer counts as cancelled
-    start([&](InputPinDialog* dialog) {
+    m_kiosk->messages.answerNextInput(std::nullopt);
+    m_kiosk->messages.answerNextInput(QString()); // an empty answer counts as cancelled
+    m_kiosk->withCardDialog("cmdStart", [&](InputPinDialog* dialog) {
         QTest::keyClicks(dialog->entry(), QStringLiteral("CARD000001"));
         QCOMPARE(dialog->entry()->text(), QStringLiteral("CARD000001"));
         QTest::keyClick(dialog->entry(), Qt::Key_X); // an eleventh character cannot be entered
@@ -197,48 +131,48 @@ void TestCardSession::cancelledPinKeepsTheCard()
         QTest::keyClicks(dialog->entry(), QStringLiteral("CARD000001"));
         QVERIFY(dialog->isVisible());
     });
-    QCOMPARE(m_messages->shown().size(), 2); // two prompts, no message
-    QVERIFY(m_messages->messages().isEmpty());
-    QVERIFY(!m_window->session().isOpen());
+    QCOMPARE(m_kiosk->messages.shown().size(), 2); // two prompts, no message
+    QVERIFY(m_kiosk->messages.messages().isEmpty());
+    QVERIFY(!m_kiosk->window->session().isOpen());
 }
 
 void TestCardSession::fewerThanTenCharactersDoNothing()
 {
-    start([&](InputPinDialog* dialog) {
+    m_kiosk->withCardDialog("cmdStart", [&](InputPinDialog* dialog) {
         QCOMPARE(dialog->entry()->echoMode(), QLineEdit::Password);
         QTest::keyClicks(dialog->entry(), QStringLiteral("CARD00000"));
     });
-    QVERIFY(m_messages->shown().isEmpty());
-    QVERIFY(!m_window->session().isOpen());
+    QVERIFY(m_kiosk->messages.shown().isEmpty());
+    QVERIFY(!m_kiosk->window->session().isOpen());
 }
 
 void TestCardSession::finishClearsTheSession()
 {
-    QVERIFY(login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
-    auto* amount = m_window->findChild<QLineEdit*>(QStringLiteral("txtNominal"));
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    auto* amount = m_kiosk->window->findChild<QLineEdit*>(QStringLiteral("txtNominal"));
     amount->setReadOnly(true); // as a fixed-price product leaves it
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdFinish")), Qt::LeftButton);
-    QVERIFY(!m_window->session().isOpen());
+    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdFinish")), Qt::LeftButton);
+    QVERIFY(!m_kiosk->window->session().isOpen());
     QCOMPARE(amount->text(), QString());
     QVERIFY(!amount->isReadOnly());
     for (const char* name : {"txtNama", "txtAlamat", "txtKelas", "txtNorek", "txtRfid", "txtCif"})
-        QCOMPARE(text(name), QString());
-    QCOMPARE(text("txtSaldo"), QStringLiteral("0"));
-    QCOMPARE(text("txtQuota1"), QStringLiteral("0"));
-    QCOMPARE(text("txtQuota2"), QStringLiteral("0"));
-    QVERIFY(!m_window->findChild<QPushButton*>(QStringLiteral("cmdBayar"))->isEnabled());
-    QCOMPARE(enabledCount(), 4);
-    QVERIFY(m_window->findChild<QLabel*>(QStringLiteral("picFoto"))->pixmap().isNull());
+        QCOMPARE(m_kiosk->text(name), QString());
+    QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("0"));
+    QCOMPARE(m_kiosk->text("txtQuota1"), QStringLiteral("0"));
+    QCOMPARE(m_kiosk->text("txtQuota2"), QStringLiteral("0"));
+    QVERIFY(!m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdBayar"))->isEnabled());
+    QCOMPARE(m_kiosk->enabledButtonCount(), 4);
+    QVERIFY(m_kiosk->window->findChild<QLabel*>(QStringLiteral("picFoto"))->pixmap().isNull());
 }
 
 void TestCardSession::startDuringASessionThenKeluar()
 {
-    QVERIFY(login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
-    start([](InputPinDialog*) {});
-    QVERIFY(!m_window->session().isOpen());
-    QCOMPARE(text("txtNama"), QString());
-    QCOMPARE(text("txtNorek"), QString());
-    QCOMPARE(enabledCount(), kAllButtons.size());
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    m_kiosk->withCardDialog("cmdStart", [](InputPinDialog*) {});
+    QVERIFY(!m_kiosk->window->session().isOpen());
+    QCOMPARE(m_kiosk->text("txtNama"), QString());
+    QCOMPARE(m_kiosk->text("txtNorek"), QString());
+    QCOMPARE(m_kiosk->enabledButtonCount(), KioskHarness::allButtons().size());
 }
 
 void TestCardSession::photos_data()
@@ -265,75 +199,75 @@ void TestCardSession::photos()
     QFETCH(bool, shown);
     if (dropPhotoRow)
         TestDatabase::exec(QStringLiteral("DELETE FROM `vovizado-dev`.data_nasabah_foto"));
-    QVERIFY(login(card, pin));
-    QCOMPARE(!m_window->findChild<QLabel*>(QStringLiteral("picFoto"))->pixmap().isNull(), shown);
-    QVERIFY(m_messages->messages().isEmpty());
+    QVERIFY(m_kiosk->login(card, pin));
+    QCOMPARE(!m_kiosk->window->findChild<QLabel*>(QStringLiteral("picFoto"))->pixmap().isNull(), shown);
+    QVERIFY(m_kiosk->messages.messages().isEmpty());
 }
 
 void TestCardSession::serviceButtonsRefreshTheBalance()
 {
-    QVERIFY(login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
     TestDatabase::exec(QStringLiteral(
         "INSERT INTO `vovizado-dev`.data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
         "trans_jumlah_masuk, trans_status) VALUES ('TAB202401060001', NOW(), '01', '0110000001', 1500, 1)"));
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdInfaq")), Qt::LeftButton);
-    QCOMPARE(text("txtSaldo"), QStringLiteral("501,500"));
+    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdInfaq")), Qt::LeftButton);
+    QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("501,500"));
     TestDatabase::exec(QStringLiteral(
         "INSERT INTO `vovizado-dev`.data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
         "trans_jumlah_keluar, trans_status) VALUES ('TAB202401060002', NOW(), '14', '0110000001', 500, 1)"));
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdVoucher")), Qt::LeftButton);
-    QCOMPARE(text("txtSaldo"), QStringLiteral("501,000"));
+    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdVoucher")), Qt::LeftButton);
+    QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("501,000"));
     // The buttons without a balance leave it alone.
     TestDatabase::exec(
         QStringLiteral("DELETE FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id LIKE 'TAB2024010600%'"));
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdMutasi")), Qt::LeftButton);
-    QCOMPARE(text("txtSaldo"), QStringLiteral("501,000"));
+    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdMutasi")), Qt::LeftButton);
+    QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("501,000"));
 }
 
 void TestCardSession::idleTimeoutEndsTheSession()
 {
-    QVERIFY(login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
-    m_clock.advance(m_config.idleTimeoutSeconds - 1);
-    m_window->idleWatch().check();
-    QVERIFY(m_window->session().isOpen());
-    m_clock.advance(1);
-    m_window->idleWatch().check();
-    QVERIFY(!m_window->session().isOpen());
-    QCOMPARE(text("txtNama"), QString());
-    QCOMPARE(enabledCount(), 4);
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    m_kiosk->clock.advance(m_kiosk->config.idleTimeoutSeconds - 1);
+    m_kiosk->window->idleWatch().check();
+    QVERIFY(m_kiosk->window->session().isOpen());
+    m_kiosk->clock.advance(1);
+    m_kiosk->window->idleWatch().check();
+    QVERIFY(!m_kiosk->window->session().isOpen());
+    QCOMPARE(m_kiosk->text("txtNama"), QString());
+    QCOMPARE(m_kiosk->enabledButtonCount(), 4);
 }
 
 void TestCardSession::idleTimeoutClosesTheCardDialog()
 {
-    QVERIFY(login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
     bool closedByIdle = false;
-    start([&](InputPinDialog* dialog) {
+    m_kiosk->withCardDialog("cmdStart", [&](InputPinDialog* dialog) {
         QTest::keyClicks(dialog->entry(), QStringLiteral("CARD"));
-        m_clock.advance(m_config.idleTimeoutSeconds);
-        m_window->idleWatch().check();
+        m_kiosk->clock.advance(m_kiosk->config.idleTimeoutSeconds);
+        m_kiosk->window->idleWatch().check();
         closedByIdle = !dialog->isVisible();
     });
     QVERIFY(closedByIdle);
-    QVERIFY(!m_window->session().isOpen());
-    QCOMPARE(enabledCount(), 4);
+    QVERIFY(!m_kiosk->window->session().isOpen());
+    QCOMPARE(m_kiosk->enabledButtonCount(), 4);
 }
 
 void TestCardSession::lostConnectionMidSession()
 {
-    QVERIFY(login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
     // The kiosk's connection dies under it, as when the server restarts.
     const QVariant id = TestDatabase::scalar(
         QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'kiosk' LIMIT 1"));
     QVERIFY(id.isValid());
     TestDatabase::exec(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdSchool")), Qt::LeftButton);
-    QCOMPARE(m_messages->messages().size(), 1);
-    QCOMPARE(m_messages->messages().first().text, kConnectionLostText);
-    QVERIFY(m_window->session().isOpen());
+    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdSchool")), Qt::LeftButton);
+    QCOMPARE(m_kiosk->messages.messages().size(), 1);
+    QCOMPARE(m_kiosk->messages.messages().first().text, kConnectionLostText);
+    QVERIFY(m_kiosk->window->session().isOpen());
     // The next action reconnects.
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdSchool")), Qt::LeftButton);
-    QCOMPARE(m_messages->messages().size(), 1);
-    QCOMPARE(text("txtSaldo"), QStringLiteral("500,000"));
+    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdSchool")), Qt::LeftButton);
+    QCOMPARE(m_kiosk->messages.messages().size(), 1);
+    QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("500,000"));
 }
 
 QTEST_MAIN(TestCardSession)

@@ -1,6 +1,4 @@
-#include "FixedClock.h"
-#include "RecordingPrinter.h"
-#include "ScriptedMessageSeam.h"
+#include "KioskHarness.h"
 #include "TestDatabase.h"
 #include "app/MainWindow.h"
 #include "posting/InputPinDialog.h"
@@ -36,61 +34,31 @@ private slots:
     void printerNotRecognisedAfterPosting();
 
 private:
-    void login(const QString& card = QStringLiteral("CARD000001"), const QString& pin = QStringLiteral("123456"));
-    QString payWithPin(const QString& pin); // the dialog's last info text
     void choose(const QString& code);
     // Clicks PAY and runs `whileOpen` on the PIN dialog; closes it afterwards.
     bool pay(const std::function<void(InputPinDialog*)>& whileOpen);
-    QLineEdit* amount() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtNominal")); }
-    QPushButton* resetButton() const { return m_window->findChild<QPushButton*>(QStringLiteral("cmdReset")); }
-    QString receivingAccount() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtRekTujuan"))->text(); }
+    QString payWithPin(const QString& pin); // the dialog's last info text
+    QLineEdit* amount() const { return m_kiosk->window->findChild<QLineEdit*>(QStringLiteral("txtNominal")); }
+    QPushButton* resetButton() const { return m_kiosk->button("cmdReset"); }
+    QString receivingAccount() const { return m_kiosk->text("txtRekTujuan"); }
 
-    KioskConfig m_config;
-    FixedClock m_clock;
-    RecordingPrinter m_printer;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<ScriptedMessageSeam> m_messages;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<KioskHarness> m_kiosk;
 };
 
 void TestQuickPayment::init()
 {
-    TestDatabase::reset();
-    m_printer.jobs.clear();
-    m_printer.documents.clear();
-    m_printer.answerWith(PrintOutcome::printed());
-    m_config = TestDatabase::config();
-    m_config.amountFormat = AmountFormat(QLatin1Char(','));
-    m_db = std::make_unique<Database>(m_config.database);
-    m_messages = std::make_unique<ScriptedMessageSeam>();
-    m_window = std::make_unique<MainWindow>(m_config, *m_db, *m_messages, m_clock, m_printer);
-    m_window->show();
-    m_window->start();
-    QVERIFY(m_window->inService());
+    m_kiosk = std::make_unique<KioskHarness>();
+    QVERIFY(m_kiosk->start());
 }
 
 void TestQuickPayment::cleanup()
 {
-    m_window.reset();
-    m_db.reset();
-}
-
-void TestQuickPayment::login(const QString& card, const QString& pin)
-{
-    m_messages->answerNextInput(pin);
-    QTimer::singleShot(0, this, [card] {
-        auto* dialog = qobject_cast<InputPinDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        QTest::keyClicks(dialog->entry(), card);
-    });
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdStart")), Qt::LeftButton);
-    QVERIFY(m_window->session().isOpen());
-    m_messages->clear();
+    m_kiosk.reset();
 }
 
 void TestQuickPayment::choose(const QString& code)
 {
-    auto* products = m_window->findChild<QComboBox*>(QStringLiteral("cboJenis"));
+    auto* products = m_kiosk->window->findChild<QComboBox*>(QStringLiteral("cboJenis"));
     for (int i = 0; i < products->count(); ++i) {
         if (products->itemText(i).left(2) == code || (code.isEmpty() && products->itemText(i).isEmpty())) {
             products->setCurrentIndex(i);
@@ -103,19 +71,7 @@ void TestQuickPayment::choose(const QString& code)
 
 bool TestQuickPayment::pay(const std::function<void(InputPinDialog*)>& whileOpen)
 {
-    bool opened = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<InputPinDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        opened = true;
-        whileOpen(dialog);
-        if (dialog->isVisible())
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdKeluar")), Qt::LeftButton);
-    });
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cmdBayar")), Qt::LeftButton);
-    QCoreApplication::processEvents(); // let an unused single shot fire harmlessly
-    return opened;
+    return m_kiosk->withCardDialog("cmdBayar", whileOpen);
 }
 
 void TestQuickPayment::fixedAmountProductLocksTheAmount_data()
@@ -130,8 +86,8 @@ void TestQuickPayment::fixedAmountProductLocksTheAmount()
 {
     QFETCH(QChar, grouping);
     QFETCH(QString, shown);
-    m_config.amountFormat = AmountFormat(grouping);
-    login();
+    m_kiosk->config.amountFormat = AmountFormat(grouping);
+    m_kiosk->login();
     choose(QStringLiteral("03"));
     QCOMPARE(amount()->text(), shown);
     QVERIFY(amount()->isReadOnly());
@@ -141,7 +97,7 @@ void TestQuickPayment::fixedAmountProductLocksTheAmount()
 
 void TestQuickPayment::freeAmountProductUnlocksAndResets()
 {
-    login();
+    m_kiosk->login();
     choose(QStringLiteral("03"));
     choose(QStringLiteral("10"));
     QCOMPARE(amount()->text(), QStringLiteral("0"));
@@ -156,7 +112,7 @@ void TestQuickPayment::freeAmountProductUnlocksAndResets()
 
 void TestQuickPayment::emptyEntryKeepsThePreviousProduct()
 {
-    login();
+    m_kiosk->login();
     choose(QStringLiteral("03"));
     choose(QString());
     QCOMPARE(amount()->text(), QStringLiteral("15,000"));
@@ -166,7 +122,7 @@ void TestQuickPayment::emptyEntryKeepsThePreviousProduct()
 
 void TestQuickPayment::resetButtonPutsZeroAndSelectsIt()
 {
-    login();
+    m_kiosk->login();
     choose(QStringLiteral("10"));
     amount()->setText(QStringLiteral("7,500"));
     QTest::mouseClick(resetButton(), Qt::LeftButton);
@@ -203,18 +159,18 @@ void TestQuickPayment::payRefusesBadInput()
     QFETCH(QString, product);
     QFETCH(QString, typed);
     QFETCH(QString, notice);
-    login();
+    m_kiosk->login();
     if (!product.isEmpty())
         choose(product);
     amount()->setText(typed);
     QVERIFY(!pay([](InputPinDialog*) {}));
-    QCOMPARE(m_messages->infos(), QStringList({notice}));
+    QCOMPARE(m_kiosk->messages.infos(), QStringList({notice}));
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")).toInt(), 0);
 }
 
 void TestQuickPayment::fewerThanSixPinDigitsDoNothing()
 {
-    login();
+    m_kiosk->login();
     choose(QStringLiteral("03"));
     QString info;
     QVERIFY(pay([&](InputPinDialog* dialog) {
@@ -253,7 +209,7 @@ const QString kLedgerRows =
 
 void TestQuickPayment::wrongPinWritesOneActivityRow()
 {
-    login();
+    m_kiosk->login();
     choose(QStringLiteral("03"));
     QString left;
     QString info;
@@ -270,16 +226,16 @@ void TestQuickPayment::wrongPinWritesOneActivityRow()
                                   "AND log_transaksi = '03 : BUKU TULIS' AND log_nominal = 15000")),
              1);
     QCOMPARE(count(kLedgerRows), 0);
-    QVERIFY(m_printer.jobs.isEmpty());
+    QVERIFY(m_kiosk->printer.jobs.isEmpty());
 }
 
 void TestQuickPayment::rightPinPostsPrintsAndUpdatesTheBalance()
 {
-    login();
+    m_kiosk->login();
     choose(QStringLiteral("03"));
     const QString info = payWithPin(QStringLiteral("123456"));
     QCOMPARE(info, QStringLiteral("TRANSAKSI BERHASIL"));
-    QCOMPARE(m_window->findChild<QLineEdit*>(QStringLiteral("txtSaldo"))->text(), QStringLiteral("485,000"));
+    QCOMPARE(m_kiosk->window->findChild<QLineEdit*>(QStringLiteral("txtSaldo"))->text(), QStringLiteral("485,000"));
     QCOMPARE(amount()->text(), QStringLiteral("0"));
     QCOMPARE(count(kLedgerRows), 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_kode = '14' "
@@ -294,15 +250,15 @@ void TestQuickPayment::rightPinPostsPrintsAndUpdatesTheBalance()
     const QString number = TestDatabase::scalar(QStringLiteral("SELECT log_transid FROM log_transaksi")).toString();
     QVERIFY(number.startsWith(QLatin1String("LMR")));
 
-    QCOMPARE(m_printer.documents, QStringList({QStringLiteral("Struk")}));
-    const QString receipt = QString::fromLatin1(m_printer.jobs.first());
+    QCOMPARE(m_kiosk->printer.documents, QStringList({QStringLiteral("Struk")}));
+    const QString receipt = QString::fromLatin1(m_kiosk->printer.jobs.first());
     QVERIFY(receipt.contains(QStringLiteral("Jenis     : 03 : BUKU TULIS\r\n")));
     QVERIFY(receipt.contains(QStringLiteral("Tujuan    : 9000000003\r\n")));
     QVERIFY(receipt.contains(QStringLiteral("Nominal   : Rp. 15,000\r\n")));
     QVERIFY(receipt.contains(QStringLiteral("TransID   : %1\r\n").arg(number)));
     QVERIFY(receipt.contains(QStringLiteral("Channel   : KIOSK01\r\n")));
 
-    const auto shown = m_messages->messages();
+    const auto shown = m_kiosk->messages.messages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, QStringLiteral("Transaksi Sukses"));
     QCOMPARE(shown.first().icon, MessageSeam::Icon::Information);
@@ -311,7 +267,7 @@ void TestQuickPayment::rightPinPostsPrintsAndUpdatesTheBalance()
 
 void TestQuickPayment::refusedWhenTheBalanceDoesNotCover()
 {
-    login(QStringLiteral("CARD000002"), QStringLiteral("654321")); // balance 10,000
+    m_kiosk->login(QStringLiteral("CARD000002"), QStringLiteral("654321")); // balance 10,000
     choose(QStringLiteral("10"));
     amount()->setText(QStringLiteral("10000"));
     QCOMPARE(payWithPin(QStringLiteral("654321")), QStringLiteral("Saldo tidak mencukupi!"));
@@ -320,13 +276,13 @@ void TestQuickPayment::refusedWhenTheBalanceDoesNotCover()
                                   "AND log_transid IS NULL")),
              1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")), 1);
-    QVERIFY(m_printer.jobs.isEmpty());
-    QVERIFY(m_messages->messages().isEmpty());
+    QVERIFY(m_kiosk->printer.jobs.isEmpty());
+    QVERIFY(m_kiosk->messages.messages().isEmpty());
 }
 
 void TestQuickPayment::holderNameWithAnApostrophe()
 {
-    login(QStringLiteral("CARD000002"), QStringLiteral("654321")); // Siti O'Neil, balance 10,000
+    m_kiosk->login(QStringLiteral("CARD000002"), QStringLiteral("654321")); // Siti O'Neil, balance 10,000
     choose(QStringLiteral("10"));
     amount()->setText(QStringLiteral("9999"));
     QCOMPARE(payWithPin(QStringLiteral("654321")), QStringLiteral("TRANSAKSI BERHASIL"));
@@ -334,17 +290,17 @@ void TestQuickPayment::holderNameWithAnApostrophe()
                                   "AND trans_saldo_akhir = 1"),
                    {QStringLiteral("Siti O'Neil")}),
              1);
-    QCOMPARE(m_window->findChild<QLineEdit*>(QStringLiteral("txtSaldo"))->text(), QStringLiteral("1"));
+    QCOMPARE(m_kiosk->window->findChild<QLineEdit*>(QStringLiteral("txtSaldo"))->text(), QStringLiteral("1"));
 }
 
 void TestQuickPayment::printerNotRecognisedAfterPosting()
 {
-    m_printer.answerWith(PrintOutcome::notRecognised(QStringLiteral("no default destination")));
-    login();
+    m_kiosk->printer.answerWith(PrintOutcome::notRecognised(QStringLiteral("no default destination")));
+    m_kiosk->login();
     choose(QStringLiteral("03"));
     QCOMPARE(payWithPin(QStringLiteral("123456")), QStringLiteral("TRANSAKSI BERHASIL"));
     QCOMPARE(count(kLedgerRows), 2); // the posting stands
-    const auto shown = m_messages->messages();
+    const auto shown = m_kiosk->messages.messages();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0).text, QStringLiteral("Printer tidak dikenali!"));
     QCOMPARE(shown.at(0).caption, QStringLiteral("Error"));

@@ -87,7 +87,8 @@ void reset()
     }
 }
 
-void exec(const QString& sql, const QVariantList& values)
+namespace {
+QSqlQuery run(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(admin());
     if (!query.prepare(sql))
@@ -96,17 +97,18 @@ void exec(const QString& sql, const QVariantList& values)
         query.addBindValue(value);
     if (!query.exec())
         fail(QStringLiteral("statement failed: %1\n%2").arg(query.lastError().text(), sql));
+    return query;
+}
+} // namespace
+
+void exec(const QString& sql, const QVariantList& values)
+{
+    run(sql, values);
 }
 
 QVariant scalar(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query(admin());
-    if (!query.prepare(sql))
-        fail(QStringLiteral("prepare failed: %1\n%2").arg(query.lastError().text(), sql));
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(QStringLiteral("query failed: %1\n%2").arg(query.lastError().text(), sql));
+    QSqlQuery query = run(sql, values);
     return query.next() ? query.value(0) : QVariant();
 }
 

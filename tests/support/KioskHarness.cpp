@@ -1,0 +1,90 @@
+#include "KioskHarness.h"
+
+#include "TestDatabase.h"
+#include "posting/InputPinDialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+KioskHarness::KioskHarness() : config(TestDatabase::config())
+{
+    config.amountFormat = AmountFormat(QLatin1Char(','));
+}
+
+KioskHarness::~KioskHarness()
+{
+    window.reset();
+    db.reset();
+}
+
+bool KioskHarness::start()
+{
+    TestDatabase::reset();
+    db = std::make_unique<Database>(config.database);
+    window = std::make_unique<MainWindow>(config, *db, messages, clock, printer);
+    window->show();
+    window->start();
+    return window->inService();
+}
+
+const QStringList& KioskHarness::allButtons()
+{
+    static const QStringList names = {
+        QStringLiteral("cmdKeluar"), QStringLiteral("cmdStart"),   QStringLiteral("cmdFinish"),
+        QStringLiteral("cmdSchool"), QStringLiteral("cmdMeal"),    QStringLiteral("cmdInfaq"),
+        QStringLiteral("cmdWaqf"),   QStringLiteral("cmdBlock"),   QStringLiteral("cmdGantiPin"),
+        QStringLiteral("cmdMutasi"), QStringLiteral("cmdVoucher"), QStringLiteral("cmdTunggakan"),
+        QStringLiteral("cmdPelnu"),  QStringLiteral("cmdReset"),   QStringLiteral("cmdBayar")};
+    return names;
+}
+
+int KioskHarness::enabledButtonCount() const
+{
+    int count = 0;
+    for (const QString& name : allButtons())
+        count += button(qPrintable(name))->isEnabled() ? 1 : 0;
+    return count;
+}
+
+QPushButton* KioskHarness::button(const char* name) const
+{
+    auto* found = window->findChild<QPushButton*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no button %s", name);
+    return found;
+}
+
+QString KioskHarness::text(const char* name) const
+{
+    auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (!box)
+        qFatal("no text box %s", name);
+    return box->text();
+}
+
+bool KioskHarness::withCardDialog(const char* buttonName, const std::function<void(InputPinDialog*)>& whileOpen)
+{
+    bool opened = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* dialog = qobject_cast<InputPinDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        opened = true;
+        whileOpen(dialog);
+        if (dialog->isVisible())
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdKeluar")), Qt::LeftButton);
+    });
+    QTest::mouseClick(button(buttonName), Qt::LeftButton);
+    QCoreApplication::processEvents(); // a dialog that never came up: let the single shot pass
+    return opened;
+}
+
+bool KioskHarness::login(const QString& card, const QString& pin)
+{
+    messages.answerNextInput(pin);
+    withCardDialog("cmdStart", [&](InputPinDialog* dialog) { QTest::keyClicks(dialog->entry(), card); });
+    return window->session().isOpen();
+}
