@@ -118,12 +118,23 @@ CONF
 add-queue)
     name=${3:?queue name}
     out=${4:?output file}
-    # No model: a raw queue (the "raw" model is deprecated in CUPS 2.4).
-    lpadmin -h "$sock" -p "$name" -v "capture:$out" -E || fail "lpadmin could not add $name"
+    # No model: a raw queue (the "raw" model is deprecated in CUPS 2.4). A
+    # scheduler that has only just started may still refuse the first try.
+    i=0
+    until lpadmin -h "$sock" -p "$name" -v "capture:$out" -E 2>"$dir/log/lpadmin.err"; do
+        i=$((i + 1))
+        [ $i -lt 10 ] || fail "lpadmin could not add $name: $(cat "$dir/log/lpadmin.err")"
+        sleep 0.3
+    done
     ;;
 set-default)
     name=${3:?queue name}
-    lpadmin -h "$sock" -d "$name" || fail "lpadmin could not make $name the default"
+    i=0
+    until lpadmin -h "$sock" -d "$name" 2>"$dir/log/lpadmin.err"; do
+        i=$((i + 1))
+        [ $i -lt 10 ] || fail "lpadmin could not make $name the default: $(cat "$dir/log/lpadmin.err")"
+        sleep 0.3
+    done
     ;;
 stop)
     [ -f "$dir/cupsd.pid" ] || exit 0
