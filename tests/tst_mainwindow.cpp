@@ -205,6 +205,9 @@ void TestMainWindow::refusedConnectionShowsOneMessageAndRecovers()
 
     window.start(); // a retry while the server is still away: no second message
     QCOMPARE(messages.shown().size(), 1);
+    m_clock.advance(config.idleTimeoutSeconds); // an idle kiosk out of service stays out of service
+    window.idleWatch().check();
+    QCOMPARE(enabledButtons(window), QStringList({QStringLiteral("cmdKeluar")}));
 
     QVERIFY(QFile::link(m_config.database.socket, config.database.socket));
     QSignalSpy completed(&window, &MainWindow::startupCompleted);

@@ -553,6 +553,8 @@ void MainWindow::onBayar()
 
 void MainWindow::onIdle()
 {
+    if (!m_inService)
+        return; // nothing to end before the start-up has completed
     // Close whatever dialog the holder left open, without posting anything,
     // then end the session so the next person in the queue cannot use it.
     for (int guard = 0; guard < 10; ++guard) {
