@@ -1,6 +1,7 @@
 target_sources(lumora_core PRIVATE
     print/CodePage.cpp print/CodePage.h
     print/CupsReceiptPrinter.cpp print/CupsReceiptPrinter.h
+    print/DescriptorWrite.cpp print/DescriptorWrite.h
     print/DeviceReceiptPrinter.cpp print/DeviceReceiptPrinter.h
     print/FileReceiptPrinter.cpp print/FileReceiptPrinter.h
     print/PrintOutcome.h
