@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "RecordingPrinter.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "print/FileReceiptPrinter.h"
@@ -7,20 +8,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-
-// Keeps every job it is given.
-class RecordingPrinter final : public ReceiptPrinter
-{
-public:
-    PrintOutcome print(const QString& documentName, const QByteArray& job) override
-    {
-        names.append(documentName);
-        jobs.append(job);
-        return PrintOutcome::printed();
-    }
-    QStringList names;
-    QList<QByteArray> jobs;
-};
 
 class TestReceiptService : public QObject
 {
@@ -136,7 +123,7 @@ void TestReceiptService::printsOneJobNamedStruk()
     const Result<PrintOutcome> outcome = service.print(someDetails());
     QVERIFY2(outcome.ok(), outcome.ok() ? "" : qPrintable(outcome.error().message));
     QVERIFY(outcome->ok());
-    QCOMPARE(printer.names, QStringList{"Struk"});
+    QCOMPARE(printer.documents, QStringList{"Struk"});
     QCOMPARE(printer.jobs.size(), 1);
 
     const QByteArray& job = printer.jobs.first();
