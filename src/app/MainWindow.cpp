@@ -205,8 +205,9 @@ void MainWindow::buildControls()
             tampilFoto();
     });
     connect(m_cmdKeluar, &QPushButton::clicked, this, &MainWindow::onKeluar);
+    // Every choice of the holder, the same entry again included; filling the
+    // list at start-up needs no lookup.
     connect(m_cboJenis, &QComboBox::activated, this, &MainWindow::cekProduk);
-    connect(m_cboJenis, &QComboBox::currentIndexChanged, this, &MainWindow::cekProduk);
     connect(m_cmdReset, &QPushButton::clicked, this, &MainWindow::onResetAmount);
     connect(findChild<QPushButton*>(QStringLiteral("cmdBayar")), &QPushButton::clicked, this, &MainWindow::onBayar);
     connect(findChild<QPushButton*>(QStringLiteral("cmdStart")), &QPushButton::clicked, this, &MainWindow::onStart);
