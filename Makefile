@@ -17,10 +17,10 @@ demo: build
 	scripts/devdb start
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	    echo "No display here. The demo database is running; to see the kiosk on a virtual screen:"; \
-	    echo "  xvfb-run -a -s '-screen 0 1366x768x24' $(BUILD_DIR)/src/lumora-kiosk --windowed --config .local/kiosk.ini"; \
+	    echo "  xvfb-run -a -s '-screen 0 1366x768x24' $(BUILD_DIR)/lumora-kiosk --windowed --config .local/kiosk.ini"; \
 	    echo "(or run 'make demo' from a desktop session)."; \
 	else \
-	    $(BUILD_DIR)/src/lumora-kiosk --windowed --config .local/kiosk.ini; \
+	    $(BUILD_DIR)/lumora-kiosk --windowed --config .local/kiosk.ini; \
 	fi
 
 test: build

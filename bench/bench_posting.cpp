@@ -3,11 +3,11 @@
 // ledger as the server's administrator (root over the configured socket) with
 // rows of its own, measures, and removes everything it added.
 //   bench_posting --config FILE [--postings N] [--queries N]
-#include "app/Clock.h"
-#include "data/Database.h"
-#include "data/KioskConfig.h"
-#include "posting/PostingService.h"
-#include "posting/TransactionNumbering.h"
+#include "core/session/Clock.h"
+#include "core/data/Database.h"
+#include "core/data/KioskConfig.h"
+#include "core/posting/PostingService.h"
+#include "core/posting/TransactionNumbering.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -130,27 +130,17 @@ Figures measure(Database& db, int phase, int postings, int queries)
 
     BenchClock clock;
     PostingService service(db, clock, 30);
-    PostingRequest request;
-    request.payerAccount = payer;
-    request.payerCustomer = QStringLiteral("BENCH");
-    request.payerCard = QStringLiteral("BENCHCARD");
-    request.payerName = QStringLiteral("Bench O'Holder");
-    request.payerClass = QStringLiteral("7A");
-    request.receivingAccount = receiver;
-    request.amount = 1000;
+    Holder holder;
+    holder.account = payer;
+    holder.customerNumber = QStringLiteral("BENCH");
+    holder.card = QStringLiteral("BENCHCARD");
+    holder.name = QStringLiteral("Bench O'Holder");
+    holder.className = QStringLiteral("7A");
+    PostingRequest request = PostingRequest::of(holder, receiver, 1000, QStringLiteral("03 : BUKU TULIS"));
     request.debitDescription = request.creditDescription =
-        PostingTexts::quickPaymentDescription(QStringLiteral("03 : BUKU TULIS"), payer, request.payerName);
+        PostingTexts::quickPaymentDescription(QStringLiteral("03 : BUKU TULIS"), payer, holder.name);
     request.channel = QStringLiteral("BENCH");
     request.recomputeReceivingAccount = true;
-    request.activity = {payer,
-                        QStringLiteral("BENCHCARD"),
-                        request.payerName,
-                        QStringLiteral("7A"),
-                        QStringLiteral("03 : BUKU TULIS"),
-                        1000,
-                        {},
-                        {},
-                        {}};
 
     auto postOnce = [&] {
         Result<PostingOutcome> outcome = service.post(request);
@@ -222,7 +212,9 @@ int main(int argc, char* argv[])
     };
     const int postings = option(QStringLiteral("--postings"), 200);
     const int queries = option(QStringLiteral("--queries"), 51);
-    Result<KioskConfig> config = loadKioskConfig(configPathFromArguments(args));
+    const qsizetype configAt = args.indexOf(QStringLiteral("--config"));
+    Result<KioskConfig> config =
+        loadKioskConfig(resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
     if (!config)
         fail(config.error().message);
     if (config->database.socket.isEmpty())

@@ -2,11 +2,12 @@
 // parameters and the product list, build and lay out the window. Prints the
 // median of several runs and the process's peak memory.
 //   bench_startup --config FILE [--runs N]
-#include "app/MainWindow.h"
-#include "app/MessageSeam.h"
-#include "data/Database.h"
-#include "data/KioskConfig.h"
-#include "print/FileReceiptPrinter.h"
+#include "core/KioskParts.h"
+#include "ui/main/MainWindow.h"
+#include "ui/common/MessageSeam.h"
+#include "core/data/Database.h"
+#include "core/data/KioskConfig.h"
+#include "core/print/FileReceiptPrinter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,7 +35,9 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
     const int runs = runsAt > 0 && runsAt + 1 < args.size() ? args.at(runsAt + 1).toInt() : 15;
-    Result<KioskConfig> config = loadKioskConfig(configPathFromArguments(args));
+    const qsizetype configAt = args.indexOf(QStringLiteral("--config"));
+    Result<KioskConfig> config =
+        loadKioskConfig(resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
     if (!config) {
         std::fprintf(stderr, "%s\n", qPrintable(config.error().message));
         return 1;
@@ -47,7 +50,8 @@ int main(int argc, char* argv[])
         QElapsedTimer timer;
         timer.start();
         Database db(config->database, QStringLiteral("bench%1").arg(i));
-        MainWindow window(*config, db, seam, clock, printer);
+        KioskParts parts(*config, db, clock, printer);
+        MainWindow window(parts, seam);
         window.start();
         if (!window.inService()) {
             std::fprintf(stderr, "start-up failed\n");

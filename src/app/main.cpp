@@ -1,24 +1,73 @@
-#include "app/MainWindow.h"
-#include "app/QtMessageSeam.h"
-#include "app/Startup.h"
-#include "data/Database.h"
-#include "data/KioskConfig.h"
-#include "print/ReceiptPrinter.h"
+#include "core/KioskParts.h"
+#include "core/data/Database.h"
+#include "core/data/KioskConfig.h"
+#include "core/print/ReceiptPrinter.h"
+#include "core/session/Clock.h"
+#include "core/session/Startup.h"
+#include "ui/common/MessageSeam.h"
+#include "ui/common/QtMessageSeam.h"
+#include "ui/main/MainWindow.h"
 
 #include <AppVersion.h>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
-void printUsage()
+struct Options
 {
-    QTextStream(stdout) << "Usage: lumora-kiosk [--config FILE] [--windowed] [--check]\n"
-                           "  --config FILE  kiosk configuration (default $LUMORA_CONFIG, else /etc/lumora/kiosk.ini)\n"
-                           "  --windowed     run in a window instead of full screen\n"
-                           "  --check        connect, read the parameters and products, print one line, exit\n";
+    QString configPath;
+    bool windowed = false;
+    bool check = false;
+};
+
+// Reads the command line before any application object exists, so --check and
+// --help work without a display. Unknown options end the program with the usage.
+Options parseCommandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCoreApplication::setApplicationName(QStringLiteral("lumora-kiosk"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kAppVersionText));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The self-service kiosk of the school's cashless savings scheme."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption config(
+        QStringLiteral("config"),
+        QStringLiteral("Kiosk configuration (default $LUMORA_CONFIG, else /etc/lumora/kiosk.ini)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption windowed(QStringLiteral("windowed"),
+                                      QStringLiteral("Run in a window instead of full screen."));
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Connect, read the parameters and products, print one line, exit."));
+    parser.addOptions({config, windowed, check});
+
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "lumora-kiosk: %s\n\n%s", qPrintable(parser.errorText()),
+                     qPrintable(parser.helpText()));
+        std::exit(2);
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "lumora-kiosk: unexpected argument %s\n\n%s",
+                     qPrintable(parser.positionalArguments().constFirst()), qPrintable(parser.helpText()));
+        std::exit(2);
+    }
+    if (parser.isSet(helpOption)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::exit(0);
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("lumora-kiosk %s\n", kAppVersionText);
+        std::exit(0);
+    }
+    return {resolveConfigPath(parser.value(config)), parser.isSet(windowed), parser.isSet(check)};
 }
 
 // The operator's test of a kiosk's configuration: no window, one line out.
@@ -51,21 +100,21 @@ bool hasDisplay()
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
+
+int refuseToStart(const QString& text)
+{
+    std::fprintf(stderr, "lumora-kiosk: %s\n", qPrintable(text));
+    QMessageBox::critical(nullptr, kAppTitle, text);
+    return 1;
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        printUsage();
-        return 0;
-    }
-    const QString configPath = configPathFromArguments(arguments);
-    if (arguments.contains(QStringLiteral("--check"))) {
+    const Options options = parseCommandLine(argc, argv);
+    if (options.check) {
         QCoreApplication app(argc, argv);
-        return runCheck(configPath);
+        return runCheck(options.configPath);
     }
     if (!hasDisplay()) {
         std::fprintf(stderr, "lumora-kiosk: no display found (DISPLAY is not set).\n"
@@ -75,31 +124,23 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lumora-kiosk"));
-    QApplication::setApplicationVersion(QString::fromLatin1(kAppVersionText));
-
-    Result<KioskConfig> loaded = loadKioskConfig(configPath);
-    if (!loaded) {
-        std::fprintf(stderr, "lumora-kiosk: %s\n", qPrintable(loaded.error().message));
-        QMessageBox::critical(nullptr, QStringLiteral("LumoraApp"), loaded.error().message);
-        return 1;
-    }
+    Result<KioskConfig> loaded = loadKioskConfig(options.configPath);
+    if (!loaded)
+        return refuseToStart(loaded.error().message);
     KioskConfig config = std::move(loaded.value());
-    if (arguments.contains(QStringLiteral("--windowed")))
+    if (options.windowed)
         config.windowed = true;
 
     Result<std::unique_ptr<ReceiptPrinter>> printer = ReceiptPrinter::fromTarget(config.printerTarget);
     if (!printer) {
-        const QString text =
-            QStringLiteral("Configuration file %1: printer/target: %2").arg(config.sourceFile, printer.error().message);
-        std::fprintf(stderr, "lumora-kiosk: %s\n", qPrintable(text));
-        QMessageBox::critical(nullptr, QStringLiteral("LumoraApp"), text);
-        return 1;
+        return refuseToStart(
+            QStringLiteral("Configuration file %1: printer/target: %2").arg(config.sourceFile, printer.error().message));
     }
     Database db(config.database);
-    QtMessageSeam messages;
     SystemClock clock;
-    MainWindow window(config, db, messages, clock, **printer);
+    KioskParts parts(config, db, clock, **printer);
+    QtMessageSeam messages;
+    MainWindow window(parts, messages);
     if (config.windowed) {
         window.show();
     } else {

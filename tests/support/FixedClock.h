@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Clock.h"
+#include "core/session/Clock.h"
 
 // A clock that shows whatever time the test sets.
 class FixedClock final : public Clock

@@ -1,7 +1,7 @@
 #include "KioskHarness.h"
 
 #include "TestDatabase.h"
-#include "posting/InputPinDialog.h"
+#include "ui/session/InputPinDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,6 +17,7 @@ KioskHarness::KioskHarness() : config(TestDatabase::config())
 KioskHarness::~KioskHarness()
 {
     window.reset();
+    parts.reset();
     db.reset();
 }
 
@@ -24,7 +25,8 @@ bool KioskHarness::start()
 {
     TestDatabase::reset();
     db = std::make_unique<Database>(config.database);
-    window = std::make_unique<MainWindow>(config, *db, messages, clock, printer);
+    parts = std::make_unique<KioskParts>(config, *db, clock, printer);
+    window = std::make_unique<MainWindow>(*parts, messages);
     window->show();
     window->start();
     return window->inService();
@@ -86,5 +88,5 @@ bool KioskHarness::login(const QString& card, const QString& pin)
 {
     messages.answerNextInput(pin);
     withCardDialog("cmdStart", [&](InputPinDialog* dialog) { QTest::keyClicks(dialog->entry(), card); });
-    return window->session().isOpen();
+    return session().isOpen();
 }

@@ -3,7 +3,8 @@
 #include "FixedClock.h"
 #include "RecordingPrinter.h"
 #include "ScriptedMessageSeam.h"
-#include "app/MainWindow.h"
+#include "core/KioskParts.h"
+#include "ui/main/MainWindow.h"
 
 #include <functional>
 #include <memory>
@@ -19,7 +20,8 @@ public:
     KioskHarness();
     ~KioskHarness();
 
-    // Resets the data, builds the main window and runs its start-up.
+    // Resets the data, builds the kiosk's parts and the main window, and runs
+    // its start-up.
     bool start();
 
     static const QStringList& allButtons();
@@ -40,5 +42,8 @@ public:
     RecordingPrinter printer;
     ScriptedMessageSeam messages;
     std::unique_ptr<Database> db;
+    std::unique_ptr<KioskParts> parts;
     std::unique_ptr<MainWindow> window;
+
+    KioskSession& session() { return parts->session(); }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/ReceiptPrinter.h"
+#include "core/print/ReceiptPrinter.h"
 
 #include <QByteArrayList>
 #include <QStringList>

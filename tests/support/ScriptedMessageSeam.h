@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageSeam.h"
+#include "ui/common/MessageSeam.h"
 
 #include <QList>
 #include <QString>

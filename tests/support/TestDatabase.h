@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/KioskConfig.h"
+#include "core/data/KioskConfig.h"
 
 #include <QSqlDatabase>
 #include <QVariant>

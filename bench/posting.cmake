@@ -1,2 +1,0 @@
-add_executable(bench_posting bench_posting.cpp)
-target_link_libraries(bench_posting PRIVATE lumora_core)

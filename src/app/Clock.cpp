@@ -1,6 +1,0 @@
-#include "app/Clock.h"
-
-QDateTime SystemClock::now() const
-{
-    return QDateTime::currentDateTime();
-}

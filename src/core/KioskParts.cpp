@@ -1,0 +1,31 @@
+#include "core/KioskParts.h"
+
+KioskParts::KioskParts(const KioskConfig& config, Database& db, const Clock& clock, ReceiptPrinter& printer)
+    : m_config(config), m_db(db), m_clock(clock), m_posting(db, clock),
+      m_receipts(db, printer, clock, CodePage(config.printerCodepage))
+{}
+
+Result<void> KioskParts::loadStartupData()
+{
+    Result<StartupData> data = ::loadStartupData(m_db);
+    if (!data)
+        return data.error();
+    m_startup = std::move(data.value());
+    return {};
+}
+
+Result<PrintOutcome> KioskParts::printLastReceipt()
+{
+    const Holder& holder = m_session.holder();
+    const LastTransaction& last = m_session.lastTransaction();
+    ReceiptDetails details;
+    details.account = holder.account;
+    details.name = holder.name;
+    details.className = holder.className;
+    details.kind = last.kind;
+    details.destination = last.destination;
+    details.amount = last.amountText;
+    details.transId = last.transactionId;
+    details.channel = m_startup.parameters.channel;
+    return m_receipts.print(details);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/data/Database.h"
+#include "core/data/KioskConfig.h"
+#include "core/data/Parameters.h"
+#include "core/data/Result.h"
+#include "core/posting/PostingService.h"
+#include "core/print/PrintOutcome.h"
+#include "core/print/ReceiptService.h"
+#include "core/session/Clock.h"
+#include "core/session/KioskSession.h"
+#include "core/session/Startup.h"
+
+class ReceiptPrinter;
+
+// The kiosk's parts, built once at start-up and handed to every window: the
+// configuration, the connection, the clock, the card session, what start-up
+// loaded, and the posting and receipt services. Windows build no services of
+// their own.
+class KioskParts final
+{
+public:
+    KioskParts(const KioskConfig& config, Database& db, const Clock& clock, ReceiptPrinter& printer);
+    KioskParts(const KioskParts&) = delete;
+    KioskParts& operator=(const KioskParts&) = delete;
+
+    const KioskConfig& config() const { return m_config; }
+    Database& database() { return m_db; }
+    const Clock& clock() const { return m_clock; }
+    KioskSession& session() { return m_session; }
+    const KioskSession& session() const { return m_session; }
+    PostingService& posting() { return m_posting; }
+    ReceiptService& receipts() { return m_receipts; }
+
+    // Reads the parameters and the product list on the open connection; the
+    // previous data stays when that fails.
+    Result<void> loadStartupData();
+    const StartupData& startupData() const { return m_startup; }
+    const AppParameters& parameters() const { return m_startup.parameters; }
+
+    // Prints the receipt of the session's last posted transaction. The posting
+    // stands whatever the outcome.
+    Result<PrintOutcome> printLastReceipt();
+
+private:
+    const KioskConfig& m_config;
+    Database& m_db;
+    const Clock& m_clock;
+    KioskSession m_session;
+    StartupData m_startup;
+    PostingService m_posting;
+    ReceiptService m_receipts;
+};

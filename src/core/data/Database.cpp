@@ -1,0 +1,160 @@
+#include "core/data/Database.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+namespace {
+// Client error codes that mean the connection itself is gone or unreachable.
+bool isConnectionError(const QSqlError& error)
+{
+    static const QStringList codes = {QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
+                                      QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1927"),
+                                      QStringLiteral("4031")};
+    return error.type() == QSqlError::ConnectionError || codes.contains(error.nativeErrorCode());
+}
+} // namespace
+
+Database::Database(DatabaseSettings settings, QString connectionName)
+    : m_settings(std::move(settings)), m_connectionName(std::move(connectionName))
+{}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+Result<void> Database::open()
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+    if (!db.isValid())
+        return Error{QStringLiteral("The MySQL driver (QMYSQL) is not available."), Error::Kind::ConnectionLost};
+    // The client library takes the socket only for the local host name.
+    db.setHostName(m_settings.socket.isEmpty() ? m_settings.host : QStringLiteral("localhost"));
+    db.setPort(m_settings.port);
+    db.setUserName(m_settings.user);
+    db.setPassword(m_settings.password);
+    db.setDatabaseName(m_settings.name);
+    QStringList options = {QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(m_settings.connectTimeoutSeconds),
+                           QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(m_settings.readTimeoutSeconds),
+                           QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(m_settings.readTimeoutSeconds)};
+    if (!m_settings.socket.isEmpty())
+        options.append(QStringLiteral("UNIX_SOCKET=%1").arg(m_settings.socket));
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        Error error = errorFrom(db.lastError(), QStringLiteral("Connecting to the database server"));
+        error.kind = Error::Kind::ConnectionLost;
+        return error;
+    }
+    m_reconnectNeeded = false;
+    m_inTransaction = false;
+    return {};
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    m_inTransaction = false;
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen() &&
+           !m_reconnectNeeded;
+}
+
+Result<void> Database::ensureOpen()
+{
+    if (isOpen())
+        return {};
+    if (m_inTransaction) {
+        m_inTransaction = false;
+        return Error{QStringLiteral("The connection to the database server was lost during a transaction."),
+                     Error::Kind::ConnectionLost};
+    }
+    return open();
+}
+
+Result<QSqlQuery> Database::query(const QString& sql, const QVariantList& values)
+{
+    if (Result<void> opened = ensureOpen(); !opened)
+        return opened.error();
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return errorFrom(query.lastError(), sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return errorFrom(query.lastError(), sql);
+    return query;
+}
+
+Result<void> Database::exec(const QString& sql, const QVariantList& values)
+{
+    Result<QSqlQuery> result = query(sql, values);
+    if (!result)
+        return result.error();
+    return {};
+}
+
+Result<void> Database::beginTransaction()
+{
+    if (Result<void> opened = ensureOpen(); !opened)
+        return opened.error();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        return errorFrom(db.lastError(), QStringLiteral("Starting a transaction"));
+    m_inTransaction = true;
+    return {};
+}
+
+Result<void> Database::commit()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const bool committed = db.commit();
+    m_inTransaction = false;
+    if (!committed)
+        return errorFrom(db.lastError(), QStringLiteral("Committing a transaction"));
+    return {};
+}
+
+void Database::rollback()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.rollback();
+    }
+    m_inTransaction = false;
+}
+
+Result<QString> Database::serverVersion()
+{
+    Result<QSqlQuery> result = query(QStringLiteral("SELECT VERSION()"));
+    if (!result)
+        return result.error();
+    if (!result->next())
+        return Error{QStringLiteral("The server did not report its version.")};
+    return result->value(0).toString();
+}
+
+Error Database::errorFrom(const QSqlError& error, const QString& what)
+{
+    const bool lost = isConnectionError(error);
+    if (lost)
+        m_reconnectNeeded = true;
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("unknown database error");
+    return Error{QStringLiteral("%1: %2").arg(what.simplified().left(200), text),
+                 lost ? Error::Kind::ConnectionLost : Error::Kind::Failed};
+}

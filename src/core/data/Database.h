@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/data/KioskConfig.h"
+#include "core/data/Result.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// The kiosk's one connection to the school's database server. Every statement
+// goes through here with its values bound, never spliced into the SQL text,
+// and every failure comes back as an Error carrying the server's message.
+class Database
+{
+public:
+    explicit Database(DatabaseSettings settings, QString connectionName = QStringLiteral("kiosk"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens (or reopens) the connection within the configured timeouts.
+    Result<void> open();
+    void close();
+    bool isOpen() const;
+    const DatabaseSettings& settings() const { return m_settings; }
+
+    // Runs one statement with its values bound in order. Rows of a SELECT are
+    // read from the returned query. After a lost connection the next call
+    // reconnects first (never in the middle of a transaction).
+    Result<QSqlQuery> query(const QString& sql, const QVariantList& values = {});
+    Result<void> exec(const QString& sql, const QVariantList& values = {});
+
+    Result<void> beginTransaction();
+    Result<void> commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    Result<QString> serverVersion();
+
+private:
+    Error errorFrom(const QSqlError& error, const QString& what);
+    Result<void> ensureOpen();
+
+    DatabaseSettings m_settings;
+    QString m_connectionName;
+    bool m_reconnectNeeded = false;
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/data/Amount.h"
+#include "core/data/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+// Where and how to reach the school's database server.
+struct DatabaseSettings
+{
+    QString host;
+    int port = 3306;
+    QString socket; // a Unix socket, used instead of host and port when set
+    QString user;
+    QString password;
+    QString name; // the kiosk's default database
+    int connectTimeoutSeconds = 5;
+    int readTimeoutSeconds = 15;
+};
+
+struct KioskConfig
+{
+    QString sourceFile;
+    DatabaseSettings database;
+    QString exitPassword = QStringLiteral("4827");
+    QString operatorAlias; // empty: the kiosk has no operator alias of its own
+    bool windowed = false;
+    int idleTimeoutSeconds = 60; // 0: sessions never end by themselves
+    AmountFormat amountFormat = AmountFormat::fromSystemLocale();
+    QString printerTarget = QStringLiteral("cups");
+    QString printerCodepage = QStringLiteral("ISO-8859-1");
+};
+
+// Which configuration file to use: the one given on the command line (when not
+// empty), else $LUMORA_CONFIG, else /etc/lumora/kiosk.ini.
+QString resolveConfigPath(const QString& fromCommandLine);
+
+// Reads the kiosk's INI file. Database values may be written plain or, behind
+// the prefix "b64x3:", as the Base64 of the Base64 of the Base64 of the value.
+// A missing file, a missing required key or a malformed value is an error that
+// names the file and the key.
+Result<KioskConfig> loadKioskConfig(const QString& path);

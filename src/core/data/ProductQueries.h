@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/data/Amount.h"
+#include "core/data/Database.h"
+#include "core/data/Result.h"
+
+#include <optional>
+
+// How a product is paid: to which account, and whether its amount is fixed.
+struct ProductTerms
+{
+    QString rekening;
+    Money nominal = 0;
+    bool fixedAmount = false;
+};
+
+// The terms of the product with this two-character code; nullopt for a code
+// that is not in the table (including the empty first entry of the list).
+Result<std::optional<ProductTerms>> productTerms(Database& db, const QString& code);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/data/Amount.h"
+
+#include <QString>
+
+// What a posting came to, when nothing went wrong.
+struct PostingOutcome
+{
+    enum class Status
+    {
+        Posted,  // every row is committed
+        Refused, // the fresh balance does not cover the amount; only the refusal's activity row is written
+    };
+
+    Status status = Status::Refused;
+    QString firstNumber;     // N1: debit, journal and activity rows, and the receipt
+    QString secondNumber;    // N2 = N1 + 1: the credit row
+    Money balanceBefore = 0; // the spendable balance read inside the posting
+    Money balanceAfter = 0;  // balanceBefore - amount
+    // Empty unless the activity row of a refusal could not be written.
+    QString activityLogError;
+
+    bool posted() const { return status == Status::Posted; }
+};

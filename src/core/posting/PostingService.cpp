@@ -1,0 +1,311 @@
+#include "core/posting/PostingService.h"
+
+#include "core/data/Database.h"
+#include "core/posting/NumberingLock.h"
+#include "core/posting/TransactionNumbering.h"
+
+namespace {
+// The driver sends a null QString as SQL NULL, which NOT NULL text columns refuse.
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+}
+
+QString nothingPosted(const QString& why)
+{
+    return QStringLiteral("The transaction failed and nothing was posted: %1").arg(why);
+}
+
+Result<void> validate(const PostingRequest& request)
+{
+    QString problem;
+    if (request.amount <= 0)
+        problem = QStringLiteral("the amount must be above zero");
+    else if (request.payer.account.isEmpty())
+        problem = QStringLiteral("no payer account");
+    else if (request.receivingAccount.isEmpty())
+        problem = QStringLiteral("no receiving account");
+    else if (request.receivingAccount == request.payer.account)
+        problem = QStringLiteral("the payer and the receiving account are the same");
+    else if (request.debitDescription.isEmpty() || request.creditDescription.isEmpty())
+        problem = QStringLiteral("a ledger description is missing");
+    if (problem.isEmpty())
+        return {};
+    return Error{nothingPosted(QStringLiteral("the posting request is not valid (%1).").arg(problem)),
+                 Error::Kind::InvalidInput};
+}
+} // namespace
+
+PostingService::PostingService(Database& db, const Clock& clock, int lockWaitSeconds)
+    : m_db(db), m_clock(clock), m_lockWaitSeconds(qMax(1, lockWaitSeconds))
+{}
+
+QString PostingService::busyMessage()
+{
+    return QStringLiteral("The database server is busy with another transaction; nothing was posted. "
+                          "Please try again in a moment.");
+}
+
+int PostingService::lockWaitSeconds() const
+{
+    // A wait the client library gives up on first would look like a lost connection.
+    return qBound(1, m_lockWaitSeconds, qMax(1, m_db.settings().readTimeoutSeconds - 1));
+}
+
+namespace {
+const QString kOutcomeUnknownPrefix =
+    QStringLiteral("The connection to the database server was lost while the transaction was being committed");
+}
+
+Result<PostingOutcome> PostingService::post(const PostingRequest& request)
+{
+    if (Result<void> valid = validate(request); !valid)
+        return valid.error();
+    if (m_db.inTransaction())
+        return Error{nothingPosted(QStringLiteral("another transaction is still open on the connection."))};
+
+    // The lock comes before the transaction starts, so no read of the posting
+    // can see the ledger as it was before the previous holder committed.
+    NumberingLock lock(m_db);
+    Result<void> locked = lock.acquire(lockWaitSeconds());
+    if (!locked && locked.error().kind == Error::Kind::ConnectionLost) {
+        // Nothing is written yet: a connection that went stale while the kiosk
+        // stood idle is reopened once.
+        locked = lock.acquire(lockWaitSeconds());
+    }
+    if (!locked) {
+        if (locked.error().kind == Error::Kind::Busy) {
+            (void)logActivity(request, PostingTexts::failureRemark());
+            return Error{busyMessage(), Error::Kind::Busy};
+        }
+        return failed(request, locked.error());
+    }
+
+    Result<PostingOutcome> outcome = writeRows(request);
+    if (!outcome) {
+        abandon(lock, outcome.error());
+        return failed(request, outcome.error());
+    }
+
+    if (outcome->status == PostingOutcome::Status::Refused) {
+        m_db.rollback();
+        lock.release();
+        if (Result<void> logged = logActivity(request, request.refusalRemark); !logged)
+            outcome->activityLogError = logged.error().message;
+        return outcome;
+    }
+
+    if (Result<void> committed = m_db.commit(); !committed) {
+        if (committed.error().kind == Error::Kind::ConnectionLost) {
+            lock.forget();
+            return confirmAfterLostCommit(request, *outcome, committed.error());
+        }
+        abandon(lock, committed.error());
+        return failed(request, committed.error());
+    }
+    lock.release();
+    return outcome;
+}
+
+Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
+{
+    // Another kiosk holds the payer's row only while it holds the numbering
+    // lock too; anything else (the back office) must not keep this one waiting
+    // past the same bound.
+    if (Result<void> set = m_db.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ?"), {lockWaitSeconds()});
+        !set)
+        return set.error();
+    if (Result<void> begun = m_db.beginTransaction(); !begun)
+        return begun.error();
+
+    Result<QSqlQuery> payer = m_db.query(QStringLiteral("SELECT tab_rekening FROM `vovizado-dev`.data_tabungan_master "
+                                                        "WHERE tab_rekening = ? FOR UPDATE"),
+                                         {request.payer.account});
+    if (!payer)
+        return payer.error();
+    if (!payer->next())
+        return Error{QStringLiteral("the payer's account %1 does not exist.").arg(request.payer.account)};
+
+    // Money credited to an account the ledger does not know would be lost.
+    Result<QSqlQuery> receiver =
+        m_db.query(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_master WHERE tab_rekening = ?"),
+                   {request.receivingAccount});
+    if (!receiver)
+        return receiver.error();
+    if (!receiver->next() || receiver->value(0).toInt() == 0)
+        return Error{QStringLiteral("the receiving account %1 does not exist.").arg(request.receivingAccount)};
+
+    Result<QSqlQuery> balance =
+        m_db.query(QStringLiteral("SELECT `vovizado-dev`.GetTabSaldoAktif(?, CURDATE())"), {request.payer.account});
+    if (!balance)
+        return balance.error();
+    if (!balance->next())
+        return Error{QStringLiteral("the server did not return the balance of %1.").arg(request.payer.account)};
+
+    PostingOutcome outcome;
+    outcome.balanceBefore = moneyFromDatabase(balance->value(0));
+    outcome.balanceAfter = outcome.balanceBefore - request.amount;
+    // A payment that would leave nothing at all is refused too.
+    if (outcome.balanceAfter <= 0) {
+        outcome.status = PostingOutcome::Status::Refused;
+        return outcome;
+    }
+
+    // Both numbers are settled before the first row, so a day that has room
+    // for only one of them refuses before anything is written.
+    Result<QString> first = TransactionNumbering(m_db, m_clock).next();
+    if (!first)
+        return first.error();
+    Result<QString> second = TransactionNumbering::following(*first);
+    if (!second)
+        return second.error();
+    outcome.firstNumber = *first;
+    outcome.secondNumber = *second;
+
+    const QString kuitansi = request.receiptNumber ? QStringLiteral("trans_kuitansi = ?, ") : QString();
+    QVariantList debit = {outcome.firstNumber,
+                          text(request.payer.account),
+                          text(request.payer.customerNumber),
+                          text(request.channel),
+                          text(request.payer.card),
+                          QVariant(request.amount),
+                          QVariant(outcome.balanceAfter),
+                          text(request.receivingAccount),
+                          text(request.debitDescription)};
+    if (request.receiptNumber)
+        debit.append(text(*request.receiptNumber));
+    debit.append(text(request.alias));
+    if (Result<void> r = m_db.exec(
+            QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = ?, trans_tanggal = NOW(), "
+                           "trans_kode = '14', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "
+                           "trans_channel = ?, trans_rfid = ?, trans_jumlah_keluar = ?, trans_saldo_akhir = ?, "
+                           "trans_ob_jenis = 1, trans_ob_rekening = ?, trans_uraian = ?, %1trans_status = 0, "
+                           "trans_reg_date = NOW(), trans_reg_time = NOW(), trans_reg_alias = ?")
+                .arg(kuitansi),
+            debit);
+        !r)
+        return r.error();
+
+    if (Result<void> r = m_db.exec(
+            QStringLiteral("INSERT INTO data_transaksi SET trans_id = ?, trans_tanggal = NOW(), trans_kode = '14', "
+                           "trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, trans_nasabah_nama = ?, "
+                           "trans_nasabah_kelas = ?, trans_channel = ?, trans_rfid = ?, trans_jumlah = ?, "
+                           "trans_saldo_awal = ?, trans_saldo_akhir = ?, trans_uraian = ?, trans_status = 0, "
+                           "trans_reg_date = NOW(), trans_reg_time = NOW(), trans_reg_alias = '', trans_version = ?"),
+            {outcome.firstNumber, text(request.payer.account), text(request.payer.customerNumber), text(request.payer.name),
+             text(request.payer.className), text(request.channel), text(request.payer.card), QVariant(request.amount),
+             QVariant(outcome.balanceBefore), QVariant(outcome.balanceAfter), text(request.debitDescription),
+             text(request.journalVersion)});
+        !r)
+        return r.error();
+
+    if (request.shopJournal) {
+        if (Result<void> r = m_db.exec(
+                QStringLiteral("INSERT INTO `aio-pelnu`.data_transaksi SET trans_id = ?, trans_tanggal = NOW(), "
+                               "trans_kode = '14', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "
+                               "trans_order = ?, trans_nasabah_nama = ?, trans_nasabah_kelas = ?, trans_channel = ?, "
+                               "trans_rfid = ?, trans_jumlah = ?, trans_saldo_awal = ?, trans_saldo_akhir = ?, "
+                               "trans_uraian = ?, trans_kirim = ?, trans_status = 0, trans_reg_date = NOW(), "
+                               "trans_reg_time = NOW(), trans_reg_alias = '', trans_version = ?"),
+                {outcome.firstNumber, text(request.payer.account), text(request.payer.customerNumber),
+                 text(request.shopJournal->orderNumber), text(request.payer.name), text(request.payer.className),
+                 text(request.channel), text(request.payer.card), QVariant(request.amount),
+                 QVariant(outcome.balanceBefore), QVariant(outcome.balanceAfter), text(request.debitDescription),
+                 text(request.shopJournal->delivery), text(request.journalVersion)});
+            !r)
+            return r.error();
+    }
+
+    if (request.extraRows) {
+        if (Result<void> r = request.extraRows(m_db, outcome.firstNumber); !r)
+            return r.error();
+    }
+
+    if (Result<void> r = logActivity(request, PostingTexts::successRemark(), outcome.firstNumber); !r)
+        return r.error();
+
+    QVariantList credit = {outcome.secondNumber,       text(request.receivingAccount), text(request.payer.customerNumber),
+                           text(request.channel),      text(request.payer.card),        QVariant(request.amount),
+                           text(request.payer.account), text(request.creditDescription)};
+    if (request.receiptNumber)
+        credit.append(text(*request.receiptNumber));
+    credit.append(text(request.alias));
+    if (Result<void> r = m_db.exec(
+            QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = ?, trans_tanggal = NOW(), "
+                           "trans_kode = '15', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "
+                           "trans_channel = ?, trans_rfid = ?, trans_jumlah_masuk = ?, trans_ob_jenis = 1, "
+                           "trans_ob_rekening = ?, trans_uraian = ?, %1trans_status = 0, trans_reg_date = NOW(), "
+                           "trans_reg_time = NOW(), trans_reg_alias = ?")
+                .arg(kuitansi),
+            credit);
+        !r)
+        return r.error();
+
+    const QString recompute = QStringLiteral("CALL `vovizado-dev`.HitungTabSaldoNasabah(?)");
+    if (Result<void> r = m_db.exec(recompute, {request.payer.account}); !r)
+        return r.error();
+    if (request.recomputeReceivingAccount) {
+        if (Result<void> r = m_db.exec(recompute, {request.receivingAccount}); !r)
+            return r.error();
+    }
+
+    outcome.status = PostingOutcome::Status::Posted;
+    return outcome;
+}
+
+Result<PostingOutcome> PostingService::confirmAfterLostCommit(const PostingRequest& request,
+                                                              const PostingOutcome& outcome, const Error& commitError)
+{
+    // The commit may or may not have happened. Closing the connection makes the
+    // server end the old session, which drops its numbering lock only after the
+    // commit (if any) is complete; once this kiosk holds the lock again, the
+    // ledger tells the truth about the debit row.
+    m_db.close();
+    const Error unknown{kOutcomeUnknownPrefix + QStringLiteral(", and whether it was posted could not be checked (%1). "
+                                                               "Check the balance before trying again.")
+                                                    .arg(commitError.message),
+                        Error::Kind::OutcomeUnknown};
+    NumberingLock lock(m_db);
+    if (!lock.acquire(lockWaitSeconds()))
+        return unknown;
+    Result<QSqlQuery> found =
+        m_db.query(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id = ? "
+                                  "AND trans_kode = '14' AND trans_rekening = ? AND trans_ob_rekening = ? "
+                                  "AND trans_jumlah_keluar = ?"),
+                   {outcome.firstNumber, request.payer.account, request.receivingAccount, QVariant(request.amount)});
+    const int stored = found && found->next() ? found->value(0).toInt() : -1;
+    lock.release();
+    if (stored < 0)
+        return unknown;
+    if (stored > 0)
+        return outcome;
+    return failed(request, commitError);
+}
+
+void PostingService::abandon(NumberingLock& lock, const Error& error)
+{
+    if (error.connectionLost()) {
+        // The server rolls back and drops the lock when it sees the session end;
+        // closing makes sure it does even if the socket is only half dead.
+        m_db.close();
+        lock.forget();
+        return;
+    }
+    m_db.rollback();
+    lock.release();
+}
+
+Result<void> PostingService::logActivity(const PostingRequest& request, const QString& remark, const QString& number)
+{
+    ActivityEntry entry = request.activity;
+    entry.remark = remark;
+    entry.transactionId = number;
+    return ActivityLog(m_db).write(entry);
+}
+
+Error PostingService::failed(const PostingRequest& request, const Error& error)
+{
+    // Recorded after the rollback, on its own, when the server still answers.
+    (void)logActivity(request, PostingTexts::failureRemark());
+    return Error{nothingPosted(error.message), error.kind};
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/data/Result.h"
+#include "core/posting/PostingOutcome.h"
+#include "core/posting/PostingRequest.h"
+
+#include <QString>
+
+class Clock;
+class Database;
+class NumberingLock;
+
+// Posts one money movement from a savings account: the debit ledger row, the
+// journal row(s), the activity row, the credit ledger row and the server's
+// balance recomputation, as one database transaction under the numbering lock.
+// Either every row is committed or none is. The balance check uses the
+// spendable balance read afresh inside the transaction, with the payer's
+// account row locked, so two kiosks cannot both spend the same money.
+//
+// The service only writes rows and returns what happened; refreshing the
+// screen, printing the receipt and telling the holder are the caller's.
+class PostingService
+{
+public:
+    static constexpr int kDefaultLockWaitSeconds = 5;
+
+    // `lockWaitSeconds` bounds every wait for another kiosk: the numbering lock
+    // and the payer's account row. It is kept below the connection's read timeout.
+    PostingService(Database& db, const Clock& clock, int lockWaitSeconds = kDefaultLockWaitSeconds);
+
+    // Posted or Refused; an Error whenever anything went wrong, in which case
+    // nothing of the posting is stored (the message says so) and, when the
+    // server still answers, an activity row with PostingTexts::failureRemark()
+    // records the attempt. The error's kind is Busy when another kiosk kept
+    // the numbering lock, and OutcomeUnknown when the connection dropped during
+    // the commit and the ledger could not be asked afterwards: the posting may
+    // or may not stand then.
+    Result<PostingOutcome> post(const PostingRequest& request);
+
+    // The error text when another kiosk held the numbering lock for longer than the wait.
+    static QString busyMessage();
+
+private:
+    int lockWaitSeconds() const;
+    Result<PostingOutcome> writeRows(const PostingRequest& request);
+    Result<PostingOutcome> confirmAfterLostCommit(const PostingRequest& request, const PostingOutcome& outcome,
+                                                  const Error& commitError);
+    void abandon(NumberingLock& lock, const Error& error);
+    Result<void> logActivity(const PostingRequest& request, const QString& remark, const QString& number = {});
+    Error failed(const PostingRequest& request, const Error& error);
+
+    Database& m_db;
+    const Clock& m_clock;
+    int m_lockWaitSeconds;
+};

@@ -1,0 +1,6 @@
+#include "core/session/Clock.h"
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}

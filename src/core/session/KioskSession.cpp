@@ -1,0 +1,23 @@
+#include "core/session/KioskSession.h"
+
+KioskSession::KioskSession(QObject* parent) : QObject(parent) {}
+
+void KioskSession::open(const AcceptedCard& card)
+{
+    m_card = card;
+    emit changed();
+}
+
+void KioskSession::clear()
+{
+    m_card = AcceptedCard();
+    emit changed();
+}
+
+void KioskSession::setBalance(Money balance)
+{
+    if (m_card.balance == balance)
+        return;
+    m_card.balance = balance;
+    emit changed();
+}

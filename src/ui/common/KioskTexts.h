@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Texts the holder and the operator read on the kiosk's screen, exactly as the
+// school knows them.
+namespace KioskTexts {
+
+// When the database server cannot be reached at start-up.
+inline const QString connectionFailed = QStringLiteral(
+    "Ada kesalahan dengan koneksi ke server, periksa apakah jaringan/server sudah berjalan dengan baik!");
+
+// When the connection drops under a holder's action; nothing was processed.
+inline const QString connectionLost =
+    QStringLiteral("Koneksi ke server terputus. Tidak ada data yang diproses, silakan ulangi sebentar lagi.");
+
+// When the connection dropped during the commit of a payment and the ledger
+// could not be asked afterwards.
+inline const QString outcomeUnknown = QStringLiteral(
+    "Koneksi ke server terputus saat transaksi disimpan. Periksa saldo sebelum mengulang pembayaran.");
+
+// Any other server failure; the server's text follows on the next line.
+inline const QString serverFailed = QStringLiteral("Terjadi kesalahan pada server, tidak ada data yang diproses.\n%1");
+
+inline const QString transactionSucceeded = QStringLiteral("Transaksi Sukses");
+inline const QString printerNotRecognised = QStringLiteral("Printer tidak dikenali!");
+inline const QString printerErrorCaption = QStringLiteral("Error");
+inline const QString receiptNotPrinted =
+    QStringLiteral("Struk tidak dapat dicetak. Transaksi sudah tersimpan, simpan nomor transaksi: %1");
+
+} // namespace KioskTexts

@@ -1,0 +1,126 @@
+#include "ui/session/InputPinDialog.h"
+
+#include "core/KioskParts.h"
+#include "core/session/CardCheck.h"
+#include "ui/common/ErrorMessage.h"
+#include "ui/common/KioskFonts.h"
+#include "ui/common/MessageSeam.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kCardLength = 10;
+constexpr int kPinLength = 6;
+} // namespace
+
+InputPinDialog::InputPinDialog(KioskParts& parts, MessageSeam& messages, QWidget* parent)
+    : QDialog(parent), m_parts(parts), m_messages(messages)
+{
+    setObjectName(QStringLiteral("frmInputPin"));
+    setWindowTitle(kAppTitle);
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+
+    m_lblInfo = new QLabel(QStringLiteral("TEMPELKAN ID CARD ANDA!"), this);
+    m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    m_lblInfo->setAlignment(Qt::AlignCenter);
+    m_lblInfo->setWordWrap(true);
+    m_lblInfo->setFont(kioskFont(QStringLiteral("Arial"), 18));
+
+    m_txtRfid = new QLineEdit(this);
+    m_txtRfid->setObjectName(QStringLiteral("txtRfid"));
+    m_txtRfid->setEchoMode(QLineEdit::Password);
+    m_txtRfid->setMaxLength(kCardLength);
+    m_txtRfid->setAlignment(Qt::AlignCenter);
+    m_txtRfid->setFont(kioskFont(QStringLiteral("Arial"), 20));
+    m_txtRfid->setMinimumWidth(260);
+
+    m_cmdReset = new QPushButton(QStringLiteral("<>"), this);
+    m_cmdReset->setObjectName(QStringLiteral("cmdReset"));
+    m_cmdReset->setAutoDefault(false);
+    m_cmdReset->setFocusPolicy(Qt::NoFocus);
+    m_cmdKeluar = new QPushButton(QStringLiteral("KELUAR"), this);
+    m_cmdKeluar->setObjectName(QStringLiteral("cmdKeluar"));
+    m_cmdKeluar->setAutoDefault(false);
+    m_cmdKeluar->setFocusPolicy(Qt::NoFocus);
+    m_cmdKeluar->setStyleSheet(QStringLiteral("background-color: #FFC0C0;"));
+    m_cmdKeluar->setFont(kioskFont(QStringLiteral("Arial"), 12));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_lblInfo, 0, 0, 1, 3);
+    layout->addWidget(m_txtRfid, 1, 0, 1, 2);
+    layout->addWidget(m_cmdReset, 1, 2);
+    layout->addWidget(m_cmdKeluar, 2, 0, 1, 3);
+    layout->setSpacing(12);
+    layout->setContentsMargins(24, 24, 24, 24);
+
+    connect(m_txtRfid, &QLineEdit::textChanged, this, &InputPinDialog::onTextChanged);
+    connect(m_cmdReset, &QPushButton::clicked, this, [this] {
+        m_txtRfid->clear();
+        m_txtRfid->setFocus();
+    });
+    connect(m_cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+    m_txtRfid->setFocus();
+}
+
+void InputPinDialog::setMode(Mode mode)
+{
+    m_mode = mode;
+}
+
+void InputPinDialog::setInfo(const QString& text)
+{
+    m_lblInfo->setText(text);
+}
+
+QString InputPinDialog::info() const
+{
+    return m_lblInfo->text();
+}
+
+void InputPinDialog::setMaxLength(int length)
+{
+    m_txtRfid->setMaxLength(length);
+}
+
+void InputPinDialog::onTextChanged(const QString& text)
+{
+    switch (m_mode) {
+    case Mode::Pin:
+        if (text.size() == kPinLength && m_pinHandler)
+            m_pinHandler(text);
+        break;
+    case Mode::Card:
+        checkCard();
+        break;
+    case Mode::None:
+        break;
+    }
+}
+
+void InputPinDialog::checkCard()
+{
+    const QString card = m_txtRfid->text();
+    if (card.size() != kCardLength || m_mode != Mode::Card)
+        return;
+    // The PIN is masked: a kiosk must never show a PIN on its screen.
+    const std::optional<QString> pin = m_messages.input(
+        QStringLiteral("Masukkan PIN!"), QStringLiteral("Input password"), QStringLiteral("0"), true);
+    if (!pin || pin->isEmpty())
+        return;
+    const Result<std::optional<AcceptedCard>> accepted = ::checkCard(m_parts.database(), card, *pin);
+    if (!accepted) {
+        showErrorMessage(m_messages, accepted.error());
+        return;
+    }
+    if (!accepted->has_value()) {
+        m_messages.message(QStringLiteral("PIN Tidak sesuai"), MessageSeam::Icon::Warning, kAppTitle);
+        return;
+    }
+    m_parts.session().open(**accepted);
+    accept();
+}

@@ -1,4 +1,0 @@
-lumora_add_test(tst_receiptlayout SOURCES print/tst_receiptlayout.cpp)
-lumora_add_test(tst_receiptprinters SOURCES print/tst_receiptprinters.cpp)
-lumora_add_test(tst_receiptcups SOURCES print/tst_receiptcups.cpp)
-lumora_add_test(tst_receiptservice SOURCES print/tst_receiptservice.cpp DATABASE)
