@@ -3,11 +3,11 @@
 // ledger as the server's administrator (root over the configured socket) with
 // rows of its own, measures, and removes everything it added.
 //   bench_posting --config FILE [--postings N] [--queries N]
-#include "core/session/Clock.h"
 #include "core/data/Database.h"
 #include "core/data/KioskConfig.h"
 #include "core/posting/PostingService.h"
 #include "core/posting/TransactionNumbering.h"
+#include "core/session/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -213,8 +213,8 @@ int main(int argc, char* argv[])
     const int postings = option(QStringLiteral("--postings"), 200);
     const int queries = option(QStringLiteral("--queries"), 51);
     const qsizetype configAt = args.indexOf(QStringLiteral("--config"));
-    Result<KioskConfig> config =
-        loadKioskConfig(resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
+    Result<KioskConfig> config = loadKioskConfig(
+        resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
     if (!config)
         fail(config.error().message);
     if (config->database.socket.isEmpty())

@@ -3,11 +3,11 @@
 // median of several runs and the process's peak memory.
 //   bench_startup --config FILE [--runs N]
 #include "core/KioskParts.h"
-#include "ui/main/MainWindow.h"
-#include "ui/common/MessageSeam.h"
 #include "core/data/Database.h"
 #include "core/data/KioskConfig.h"
 #include "core/print/FileReceiptPrinter.h"
+#include "ui/common/MessageSeam.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,8 +36,8 @@ int main(int argc, char* argv[])
     const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
     const int runs = runsAt > 0 && runsAt + 1 < args.size() ? args.at(runsAt + 1).toInt() : 15;
     const qsizetype configAt = args.indexOf(QStringLiteral("--config"));
-    Result<KioskConfig> config =
-        loadKioskConfig(resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
+    Result<KioskConfig> config = loadKioskConfig(
+        resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
     if (!config) {
         std::fprintf(stderr, "%s\n", qPrintable(config.error().message));
         return 1;

@@ -49,18 +49,20 @@ Options parseCommandLine(int argc, char* argv[])
                                    QStringLiteral("Connect, read the parameters and products, print one line, exit."));
     parser.addOptions({config, windowed, check});
 
+    // No application object exists yet to tell the parser the program's name.
+    const QString usage =
+        parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("lumora-kiosk"));
     if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "lumora-kiosk: %s\n\n%s", qPrintable(parser.errorText()),
-                     qPrintable(parser.helpText()));
+        std::fprintf(stderr, "lumora-kiosk: %s\n\n%s", qPrintable(parser.errorText()), qPrintable(usage));
         std::exit(2);
     }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "lumora-kiosk: unexpected argument %s\n\n%s",
-                     qPrintable(parser.positionalArguments().constFirst()), qPrintable(parser.helpText()));
+                     qPrintable(parser.positionalArguments().constFirst()), qPrintable(usage));
         std::exit(2);
     }
     if (parser.isSet(helpOption)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(usage), stdout);
         std::exit(0);
     }
     if (parser.isSet(versionOption)) {
@@ -133,8 +135,8 @@ int main(int argc, char* argv[])
 
     Result<std::unique_ptr<ReceiptPrinter>> printer = ReceiptPrinter::fromTarget(config.printerTarget);
     if (!printer) {
-        return refuseToStart(
-            QStringLiteral("Configuration file %1: printer/target: %2").arg(config.sourceFile, printer.error().message));
+        return refuseToStart(QStringLiteral("Configuration file %1: printer/target: %2")
+                                 .arg(config.sourceFile, printer.error().message));
     }
     Database db(config.database);
     SystemClock clock;

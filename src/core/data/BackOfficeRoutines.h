@@ -10,12 +10,12 @@
 // One month of school and meal dues as the back office computes them.
 struct MonthlyDues
 {
-    QString periode;
-    Money spp = 0;
-    Money makan = 0;
-    QString nama; // the month's name
-    Money jumlah = 0;
-    QString keterangan;
+    QString period; // yyyy-MM
+    Money schoolFee = 0;
+    Money mealFee = 0;
+    QString monthName;
+    Money total = 0;
+    QString remark; // e.g. "BELUM LUNAS"
 };
 
 // The back office's routines that are not part of a posting.

@@ -118,7 +118,7 @@ public:
     Error malformed(const QString& key, const QString& why) const
     {
         return Error{QStringLiteral("Configuration file %1: the value of %2 is malformed (%3).").arg(m_path, key, why),
-                 Error::Kind::InvalidInput};
+                     Error::Kind::InvalidInput};
     }
 
 private:

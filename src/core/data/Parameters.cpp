@@ -13,9 +13,9 @@ Result<AppParameters> loadParameters(Database& db)
         const QString key = settings->value(QStringLiteral("app_case")).toString();
         const QString text = settings->value(QStringLiteral("app_text")).toString(); // null reads as empty text
         QString* target = key == QLatin1String("Channel")          ? &p.channel
-                          : key == QLatin1String("LembagaNama")    ? &p.lembagaNama
-                          : key == QLatin1String("LembagaAlamat")  ? &p.lembagaAlamat
-                          : key == QLatin1String("MutasiFontSize") ? &p.mutasiFontSize
+                          : key == QLatin1String("LembagaNama")    ? &p.institutionName
+                          : key == QLatin1String("LembagaAlamat")  ? &p.institutionAddress
+                          : key == QLatin1String("MutasiFontSize") ? &p.statementFontSize
                           : key == QLatin1String("SelfOrder")      ? &p.selfOrder
                                                                    : nullptr;
         if (target) {
@@ -32,7 +32,7 @@ Result<AppParameters> loadParameters(Database& db)
             return shop.error();
         while (shop->next()) {
             if (shop->value(QStringLiteral("app_case")).toString() == QLatin1String("NoRekening")) {
-                p.pelnuNoRekening = shop->value(QStringLiteral("app_text")).toString();
+                p.shopAccount = shop->value(QStringLiteral("app_text")).toString();
                 ++p.settingsRecognised;
             }
         }
@@ -46,10 +46,10 @@ Result<AppParameters> loadParameters(Database& db)
         return products.error();
     while (products->next()) {
         const QString code = products->value(2).toString();
-        ProductAccount* target = code == QLatin1String("01")   ? &p.produkSpp
-                                 : code == QLatin1String("02") ? &p.produkMakan
-                                 : code == QLatin1String("10") ? &p.produkInfaq
-                                 : code == QLatin1String("11") ? &p.produkWakaf
+        ProductAccount* target = code == QLatin1String("01")   ? &p.schoolFeeProduct
+                                 : code == QLatin1String("02") ? &p.mealProduct
+                                 : code == QLatin1String("10") ? &p.infaqProduct
+                                 : code == QLatin1String("11") ? &p.waqfProduct
                                                                : nullptr;
         if (target)
             *target = {products->value(1).toString(), products->value(0).toString()};

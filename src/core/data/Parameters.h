@@ -16,17 +16,17 @@ struct ProductAccount
 struct AppParameters
 {
     QString channel;
-    QString lembagaNama;
-    QString lembagaAlamat;
-    QString mutasiFontSize;
+    QString institutionName;
+    QString institutionAddress;
+    QString statementFontSize;
     QString selfOrder;
     QString versionReal;
-    QString pelnuNoRekening;    // the shop's receiving account, read only when SelfOrder is "1"
-    ProductAccount produkSpp;   // product "01"
-    ProductAccount produkMakan; // product "02"
-    ProductAccount produkInfaq; // product "10"
-    ProductAccount produkWakaf; // product "11"
-    int settingsRecognised = 0; // how many settings rows matched a known key
+    QString shopAccount;             // the shop's receiving account, read only when SelfOrder is "1"
+    ProductAccount schoolFeeProduct; // product "01"
+    ProductAccount mealProduct;      // product "02"
+    ProductAccount infaqProduct;     // product "10"
+    ProductAccount waqfProduct;      // product "11"
+    int settingsRecognised = 0;      // how many settings rows matched a known key
 };
 
 // The kiosk's own version text for postings of store orders.

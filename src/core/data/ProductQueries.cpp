@@ -12,8 +12,8 @@ Result<std::optional<ProductTerms>> productTerms(Database& db, const QString& co
     if (!row->next())
         return std::optional<ProductTerms>();
     ProductTerms terms;
-    terms.nominal = moneyFromDatabase(row->value(QStringLiteral("lumora_nominal")));
+    terms.amount = moneyFromDatabase(row->value(QStringLiteral("lumora_nominal")));
     terms.fixedAmount = row->value(QStringLiteral("lumora_otomatis")).toInt() == 1;
-    terms.rekening = row->value(QStringLiteral("lumora_rekening")).toString();
+    terms.account = row->value(QStringLiteral("lumora_rekening")).toString();
     return std::optional<ProductTerms>(terms);
 }

@@ -9,8 +9,8 @@
 // How a product is paid: to which account, and whether its amount is fixed.
 struct ProductTerms
 {
-    QString rekening;
-    Money nominal = 0;
+    QString account;
+    Money amount = 0;
     bool fixedAmount = false;
 };
 

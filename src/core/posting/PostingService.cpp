@@ -192,10 +192,10 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
                            "trans_nasabah_kelas = ?, trans_channel = ?, trans_rfid = ?, trans_jumlah = ?, "
                            "trans_saldo_awal = ?, trans_saldo_akhir = ?, trans_uraian = ?, trans_status = 0, "
                            "trans_reg_date = NOW(), trans_reg_time = NOW(), trans_reg_alias = '', trans_version = ?"),
-            {outcome.firstNumber, text(request.payer.account), text(request.payer.customerNumber), text(request.payer.name),
-             text(request.payer.className), text(request.channel), text(request.payer.card), QVariant(request.amount),
-             QVariant(outcome.balanceBefore), QVariant(outcome.balanceAfter), text(request.debitDescription),
-             text(request.journalVersion)});
+            {outcome.firstNumber, text(request.payer.account), text(request.payer.customerNumber),
+             text(request.payer.name), text(request.payer.className), text(request.channel), text(request.payer.card),
+             QVariant(request.amount), QVariant(outcome.balanceBefore), QVariant(outcome.balanceAfter),
+             text(request.debitDescription), text(request.journalVersion)});
         !r)
         return r.error();
 
@@ -224,9 +224,10 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
     if (Result<void> r = logActivity(request, PostingTexts::successRemark(), outcome.firstNumber); !r)
         return r.error();
 
-    QVariantList credit = {outcome.secondNumber,       text(request.receivingAccount), text(request.payer.customerNumber),
-                           text(request.channel),      text(request.payer.card),        QVariant(request.amount),
-                           text(request.payer.account), text(request.creditDescription)};
+    QVariantList credit = {
+        outcome.secondNumber,        text(request.receivingAccount), text(request.payer.customerNumber),
+        text(request.channel),       text(request.payer.card),       QVariant(request.amount),
+        text(request.payer.account), text(request.creditDescription)};
     if (request.receiptNumber)
         credit.append(text(*request.receiptNumber));
     credit.append(text(request.alias));

@@ -1,7 +1,7 @@
 #include "core/posting/TransactionNumbering.h"
 
-#include "core/session/Clock.h"
 #include "core/data/Database.h"
+#include "core/session/Clock.h"
 
 namespace {
 const QString kPrefix = QStringLiteral("LMR");

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/session/Clock.h"
 #include "core/data/Database.h"
 #include "core/data/Result.h"
 #include "core/print/CodePage.h"
 #include "core/print/PrintOutcome.h"
 #include "core/print/ReceiptDetails.h"
 #include "core/print/ReceiptPrinter.h"
+#include "core/session/Clock.h"
 
 #include <QString>
 

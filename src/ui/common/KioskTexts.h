@@ -16,8 +16,8 @@ inline const QString connectionLost =
 
 // When the connection dropped during the commit of a payment and the ledger
 // could not be asked afterwards.
-inline const QString outcomeUnknown = QStringLiteral(
-    "Koneksi ke server terputus saat transaksi disimpan. Periksa saldo sebelum mengulang pembayaran.");
+inline const QString outcomeUnknown =
+    QStringLiteral("Koneksi ke server terputus saat transaksi disimpan. Periksa saldo sebelum mengulang pembayaran.");
 
 // Any other server failure; the server's text follows on the next line.
 inline const QString serverFailed = QStringLiteral("Terjadi kesalahan pada server, tidak ada data yang diproses.\n%1");

@@ -116,8 +116,8 @@ void MainWindow::buildControls()
     place(m_picFoto, QRect(360, 1440, 4695, 6375));
 
     const QString narrow = QStringLiteral("Arial Narrow");
-    m_cmdStart = addButton("cmdStart", QStringLiteral("START TRANSACTION"), QRect(360, 8040, 4695, 1215), narrow,
-                           23.25, "#FFFF00");
+    m_cmdStart = addButton("cmdStart", QStringLiteral("START TRANSACTION"), QRect(360, 8040, 4695, 1215), narrow, 23.25,
+                           "#FFFF00");
     m_cmdFinish = addButton("cmdFinish", QStringLiteral("FINISH TRANSACTION"), QRect(360, 9480, 4695, 1215), narrow,
                             23.25, "#FF8080");
 
@@ -157,10 +157,10 @@ void MainWindow::buildControls()
     m_cmdWaqf = addButton("cmdWaqf", QStringLiteral("WAQF"), QRect(5400, 8760, 3615, 975), narrow, 20.25, "#00FF00");
     m_cmdBlock =
         addButton("cmdBlock", QStringLiteral("BLOCK ACCOUNT"), QRect(5400, 9960, 3615, 855), narrow, 18, "#FF0000");
-    m_cmdGantiPin = addButton("cmdGantiPin", QStringLiteral("CHANGE PIN"), QRect(9240, 5160, 3615, 975), narrow, 20.25,
-                              "#C0FFC0");
-    m_cmdMutasi = addButton("cmdMutasi", QStringLiteral("SAVING MUTATION"), QRect(9240, 6360, 3615, 975), narrow,
-                            18.75, "#8080FF");
+    m_cmdGantiPin =
+        addButton("cmdGantiPin", QStringLiteral("CHANGE PIN"), QRect(9240, 5160, 3615, 975), narrow, 20.25, "#C0FFC0");
+    m_cmdMutasi = addButton("cmdMutasi", QStringLiteral("SAVING MUTATION"), QRect(9240, 6360, 3615, 975), narrow, 18.75,
+                            "#8080FF");
     m_cmdVoucher = addButton("cmdVoucher", QStringLiteral(" TRANSFER TO MY FRIENDS"), QRect(9240, 7560, 3615, 975),
                              narrow, 18, "#FFC0FF");
     m_cmdTunggakan = addButton("cmdTunggakan", QStringLiteral("MONTHLY CHARGE INFORMATION"),
@@ -220,10 +220,9 @@ void MainWindow::connectServices()
     // The service menu. The services that show the balance have it refreshed
     // from the server before their window opens.
     m_services = {
-        {m_cmdSchool, true, {}},   {m_cmdMeal, true, {}},    {m_cmdInfaq, true, {}},
-        {m_cmdWaqf, true, {}},     {m_cmdVoucher, true, {}}, {m_cmdPelnu, true, {}},
-        {m_cmdGantiPin, false, {}}, {m_cmdMutasi, false, {}}, {m_cmdTunggakan, false, {}},
-        {m_cmdBlock, false, {}},
+        {m_cmdSchool, true, {}},     {m_cmdMeal, true, {}},   {m_cmdInfaq, true, {}},     {m_cmdWaqf, true, {}},
+        {m_cmdVoucher, true, {}},    {m_cmdPelnu, true, {}},  {m_cmdGantiPin, false, {}}, {m_cmdMutasi, false, {}},
+        {m_cmdTunggakan, false, {}}, {m_cmdBlock, false, {}},
     };
     for (const ServiceEntry& service : std::as_const(m_services))
         connect(service.button, &QPushButton::clicked, this, [this, service] { openService(service); });
@@ -406,7 +405,7 @@ bool MainWindow::openConnection()
 void MainWindow::completeStartup()
 {
     const AppParameters& p = m_parts.parameters();
-    m_lblJudul->setText(kTitlePrefix + p.lembagaNama);
+    m_lblJudul->setText(kTitlePrefix + p.institutionName);
     m_cboJenis->clear();
     m_cboJenis->addItems(m_parts.startupData().productEntries);
     m_inService = true;
@@ -514,10 +513,10 @@ void MainWindow::chooseProduct()
     if (!terms->has_value())
         return;
     const ProductTerms& product = **terms;
-    m_txtRekTujuan->setText(product.rekening);
+    m_txtRekTujuan->setText(product.account);
     if (product.fixedAmount) {
         m_txtNominal->setText(QStringLiteral("0"));
-        m_txtNominal->setText(m_parts.config().amountFormat.format(product.nominal));
+        m_txtNominal->setText(m_parts.config().amountFormat.format(product.amount));
         m_txtNominal->setReadOnly(true);
         m_cmdReset->hide();
     } else {

@@ -108,8 +108,8 @@ void InputPinDialog::checkCard()
     if (card.size() != kCardLength || m_mode != Mode::Card)
         return;
     // The PIN is masked: a kiosk must never show a PIN on its screen.
-    const std::optional<QString> pin = m_messages.input(
-        QStringLiteral("Masukkan PIN!"), QStringLiteral("Input password"), QStringLiteral("0"), true);
+    const std::optional<QString> pin =
+        m_messages.input(QStringLiteral("Masukkan PIN!"), QStringLiteral("Input password"), QStringLiteral("0"), true);
     if (!pin || pin->isEmpty())
         return;
     const Result<std::optional<AcceptedCard>> accepted = ::checkCard(m_parts.database(), card, *pin);

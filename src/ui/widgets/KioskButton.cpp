@@ -743,7 +743,7 @@ QImage KioskButton::paintIconGrayscale(const QIcon& icon, const QSize& size)
 }
 
 bool KioskButton::paintIconGrayscale(QPainter* painter, const QIcon& icon, int destX, int destY, int destHeight,
-                                  int destWidth)
+                                     int destWidth)
 {
     if (!painter || !painter->isActive() || icon.isNull() || destWidth <= 0 || destHeight <= 0)
         return false;

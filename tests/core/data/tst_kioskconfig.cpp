@@ -143,21 +143,26 @@ void TestKioskConfig::commentsAfterValues_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("read");
-    QTest::newRow("semicolon after blanks") << "secret      ; the kiosk's" << "secret";
-    QTest::newRow("hash after a tab") << "secret\t# the kiosk's" << "secret";
-    QTest::newRow("inside a word") << "se;cr#et" << "se;cr#et";
-    QTest::newRow("inside quotes") << "\"se ;cr #et\"  ; comment" << "se ;cr #et";
-    QTest::newRow("only a comment") << "   ; nothing" << "";
+    QTest::newRow("semicolon after blanks") << "secret      ; the kiosk's"
+                                            << "secret";
+    QTest::newRow("hash after a tab") << "secret\t# the kiosk's"
+                                      << "secret";
+    QTest::newRow("inside a word") << "se;cr#et"
+                                   << "se;cr#et";
+    QTest::newRow("inside quotes") << "\"se ;cr #et\"  ; comment"
+                                   << "se ;cr #et";
+    QTest::newRow("only a comment") << "   ; nothing"
+                                    << "";
 }
 
 void TestKioskConfig::commentsAfterValues()
 {
     QFETCH(QString, written);
     QFETCH(QString, read);
-    const Result<KioskConfig> config = loadKioskConfig(
-        write(QStringLiteral("[database]\nhost=db\nuser=kiosk\npassword=secret\nname=lumora\n[kiosk]\nexit_password=4827\n"
-                             "operator_alias=%1\n")
-                  .arg(written)));
+    const Result<KioskConfig> config = loadKioskConfig(write(
+        QStringLiteral("[database]\nhost=db\nuser=kiosk\npassword=secret\nname=lumora\n[kiosk]\nexit_password=4827\n"
+                       "operator_alias=%1\n")
+            .arg(written)));
     QVERIFY2(config.ok(), qPrintable(config.ok() ? QString() : config.error().message));
     QCOMPARE(config->operatorAlias, read);
 }

@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
-#include "core/session/Startup.h"
 #include "core/data/Database.h"
 #include "core/data/ListSources.h"
 #include "core/data/Parameters.h"
+#include "core/session/Startup.h"
 
 #include <QTest>
 
@@ -46,16 +46,16 @@ void TestParameters::readsTheKnownData()
 {
     const AppParameters p = load();
     QCOMPARE(p.channel, QStringLiteral("KIOSK01"));
-    QCOMPARE(p.lembagaNama, QStringLiteral("SEKOLAH UJI"));
-    QCOMPARE(p.lembagaAlamat, QStringLiteral("Jl. Uji No. 1"));
-    QCOMPARE(p.mutasiFontSize, QStringLiteral("12"));
+    QCOMPARE(p.institutionName, QStringLiteral("SEKOLAH UJI"));
+    QCOMPARE(p.institutionAddress, QStringLiteral("Jl. Uji No. 1"));
+    QCOMPARE(p.statementFontSize, QStringLiteral("12"));
     QCOMPARE(p.selfOrder, QStringLiteral("1"));
-    QCOMPARE(p.pelnuNoRekening, QStringLiteral("9000000020"));
-    QCOMPARE(p.produkSpp.account, QStringLiteral("9000000001"));
-    QCOMPARE(p.produkSpp.name, QStringLiteral("SPP"));
-    QCOMPARE(p.produkMakan.account, QStringLiteral("9000000002"));
-    QCOMPARE(p.produkInfaq.account, QStringLiteral("9000000010"));
-    QCOMPARE(p.produkWakaf.name, QStringLiteral("WAKAF"));
+    QCOMPARE(p.shopAccount, QStringLiteral("9000000020"));
+    QCOMPARE(p.schoolFeeProduct.account, QStringLiteral("9000000001"));
+    QCOMPARE(p.schoolFeeProduct.name, QStringLiteral("SPP"));
+    QCOMPARE(p.mealProduct.account, QStringLiteral("9000000002"));
+    QCOMPARE(p.infaqProduct.account, QStringLiteral("9000000010"));
+    QCOMPARE(p.waqfProduct.name, QStringLiteral("WAKAF"));
 }
 
 void TestParameters::shopSettingsOnlyWhenSelfOrderIsOne_data()
@@ -78,7 +78,7 @@ void TestParameters::shopSettingsOnlyWhenSelfOrderIsOne()
         TestDatabase::exec(QStringLiteral("INSERT INTO set_app (app_case, app_text) VALUES ('SelfOrder', ?)"),
                            {selfOrder});
     const AppParameters p = load();
-    QCOMPARE(p.pelnuNoRekening.isEmpty(), !shopRead);
+    QCOMPARE(p.shopAccount.isEmpty(), !shopRead);
 }
 
 void TestParameters::keysMatchExactlyAndLastRowWins()
@@ -88,8 +88,8 @@ void TestParameters::keysMatchExactlyAndLastRowWins()
                                       "('LembagaNama', 'SECOND'), ('MutasiFontSize', NULL)"));
     const AppParameters p = load();
     QCOMPARE(p.channel, QString());
-    QCOMPARE(p.lembagaNama, QStringLiteral("SECOND"));
-    QCOMPARE(p.mutasiFontSize, QString());
+    QCOMPARE(p.institutionName, QStringLiteral("SECOND"));
+    QCOMPARE(p.statementFontSize, QString());
 }
 
 void TestParameters::versionIsTheKiosksOwn()
@@ -107,9 +107,9 @@ void TestParameters::productAccountsIgnoreStatusAndLastRowWins()
     TestDatabase::exec(QStringLiteral("INSERT INTO `vovizado-dev`.data_lumora_produk (lumora_kode, lumora_nama, "
                                       "lumora_rekening) VALUES ('01', 'SPP BARU', '9000000111')"));
     const AppParameters p = load();
-    QCOMPARE(p.produkInfaq.account, QStringLiteral("9000000010"));
-    QCOMPARE(p.produkSpp.account, QStringLiteral("9000000111"));
-    QCOMPARE(p.produkSpp.name, QStringLiteral("SPP BARU"));
+    QCOMPARE(p.infaqProduct.account, QStringLiteral("9000000010"));
+    QCOMPARE(p.schoolFeeProduct.account, QStringLiteral("9000000111"));
+    QCOMPARE(p.schoolFeeProduct.name, QStringLiteral("SPP BARU"));
 }
 
 void TestParameters::productList()
@@ -136,7 +136,7 @@ void TestParameters::emptyProductTableLeavesTheEmptyEntry()
     QCOMPARE(*entries, QStringList({QString()}));
     const Result<StartupData> data = loadStartupData(*m_db);
     QVERIFY(data.ok());
-    QVERIFY(data->parameters.produkSpp.account.isEmpty());
+    QVERIFY(data->parameters.schoolFeeProduct.account.isEmpty());
 }
 
 void TestParameters::missingTableIsAnError()

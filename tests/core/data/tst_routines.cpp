@@ -120,17 +120,17 @@ void TestRoutines::duesOfTheSchoolYear()
     const int months = (today.year() - first.year()) * 12 + today.month() - first.month() + 1;
     QCOMPARE(dues->size(), months);
     const MonthlyDues& july = dues->first();
-    QCOMPARE(july.periode, first.toString(QStringLiteral("yyyy-MM")));
-    QCOMPARE(july.nama, QStringLiteral("Juli"));
-    QCOMPARE(july.spp, Money(350000)); // class 7A's tariff
-    QCOMPARE(july.makan, Money(450000));
-    QCOMPARE(july.jumlah, Money(800000));
-    QCOMPARE(july.keterangan, QStringLiteral("BELUM LUNAS"));
+    QCOMPARE(july.period, first.toString(QStringLiteral("yyyy-MM")));
+    QCOMPARE(july.monthName, QStringLiteral("Juli"));
+    QCOMPARE(july.schoolFee, Money(350000)); // class 7A's tariff
+    QCOMPARE(july.mealFee, Money(450000));
+    QCOMPARE(july.total, Money(800000));
+    QCOMPARE(july.remark, QStringLiteral("BELUM LUNAS"));
     const MonthlyDues& now = dues->last();
-    QCOMPARE(now.periode, today.toString(QStringLiteral("yyyy-MM")));
-    QCOMPARE(now.spp, Money(0));
-    QCOMPARE(now.makan, Money(250000));
-    QCOMPARE(now.jumlah, Money(250000));
+    QCOMPARE(now.period, today.toString(QStringLiteral("yyyy-MM")));
+    QCOMPARE(now.schoolFee, Money(0));
+    QCOMPARE(now.mealFee, Money(250000));
+    QCOMPARE(now.total, Money(250000));
     QVERIFY(!m_db->inTransaction());
 }
 

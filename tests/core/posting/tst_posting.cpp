@@ -21,7 +21,8 @@ PostingRequest requestFor(const QString& form, Money amount)
         return quickPayment(kAhmad, amount);
     if (form == QLatin1String("payment form")) {
         PostingRequest r = quickPayment(kAhmad, amount, QStringLiteral("MEAL PAYMENT"), QStringLiteral("9000000002"));
-        r.debitDescription = PostingTexts::productPaymentDescription(QStringLiteral("UANG MAKAN"), kAhmad, r.payer.name);
+        r.debitDescription =
+            PostingTexts::productPaymentDescription(QStringLiteral("UANG MAKAN"), kAhmad, r.payer.name);
         r.creditDescription = r.debitDescription;
         r.recomputeReceivingAccount = false;
         r.refusalRemark = PostingTexts::insufficientBalanceRemarkUpper();

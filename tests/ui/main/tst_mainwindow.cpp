@@ -3,9 +3,9 @@
 #include "ScriptedMessageSeam.h"
 #include "TestDatabase.h"
 #include "core/KioskParts.h"
+#include "core/session/Startup.h"
 #include "ui/common/KioskTexts.h"
 #include "ui/main/MainWindow.h"
-#include "core/session/Startup.h"
 
 #include <QComboBox>
 #include <QFile>

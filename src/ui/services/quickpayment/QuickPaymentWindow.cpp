@@ -25,8 +25,7 @@ bool QuickPaymentWindow::exec(const QuickPaymentService::Choice& choice)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QuickPaymentWindow::confirm(InputPinDialog& dialog, const QString& pin,
-                                 const QuickPaymentService::Choice& choice)
+void QuickPaymentWindow::confirm(InputPinDialog& dialog, const QString& pin, const QuickPaymentService::Choice& choice)
 {
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     const Result<QuickPaymentService::Outcome> outcome = QuickPaymentService(m_parts).confirm(pin, choice);
