@@ -69,7 +69,7 @@ SELECT CONCAT('NSB', LPAD(seq, 7, '0')),
 DELETE FROM data_tabungan_master;
 INSERT INTO data_tabungan_master (tab_rekening, tab_rfid, tab_pin, tab_nasabah, tab_alternatif,
                                   tab_limit_jajan, tab_limit_transfer)
-SELECT CONCAT('0110', LPAD(seq, 6, '0')), CONCAT('CARD', LPAD(seq, 6, '0')),
+SELECT CONCAT('0110', LPAD(seq, 8, '0')), CONCAT('CARD', LPAD(seq, 6, '0')),
        CASE seq WHEN 3 THEN '#*#*#*' WHEN 4 THEN '246810' ELSE '123456' END,
        CONCAT('NSB', LPAD(seq, 7, '0')), CONCAT('2024', LPAD(seq, 4, '0')),
        50000, 100000
@@ -88,7 +88,7 @@ INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kant
                                  trans_ob_jenis, trans_ob_rekening, trans_uraian, trans_status,
                                  trans_reg_date, trans_reg_time, trans_reg_alias)
 SELECT CONCAT('TAB', DATE_FORMAT(d.tgl, '%Y%m%d'), LPAD(s.seq, 4, '0')), d.tgl + INTERVAL 8 HOUR, '01', '01',
-       CONCAT('0110', LPAD(s.seq, 6, '0')), CONCAT('NSB', LPAD(s.seq, 7, '0')), 'TELLER', '',
+       CONCAT('0110', LPAD(s.seq, 8, '0')), CONCAT('NSB', LPAD(s.seq, 7, '0')), 'TELLER', '',
        250000 + 50000 * (s.seq % 5), 0, 0, '', 'SETORAN TUNAI', 1, d.tgl, d.tgl + INTERVAL 8 HOUR, 'admin'
   FROM seq_1_to_300 s
   JOIN (SELECT DATE_FORMAT(CURDATE() - INTERVAL m.seq MONTH, '%Y-%m-05') AS tgl FROM seq_1_to_6 m) d;
@@ -98,7 +98,7 @@ INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kant
                                  trans_ob_jenis, trans_ob_rekening, trans_uraian, trans_status,
                                  trans_reg_date, trans_reg_time, trans_reg_alias)
 SELECT CONCAT('KNT', DATE_FORMAT(d.tgl, '%Y%m%d'), LPAD(s.seq, 4, '0')), d.tgl + INTERVAL 12 HOUR, '14', '01',
-       CONCAT('0110', LPAD(s.seq, 6, '0')), CONCAT('NSB', LPAD(s.seq, 7, '0')), 'KANTIN',
+       CONCAT('0110', LPAD(s.seq, 8, '0')), CONCAT('NSB', LPAD(s.seq, 7, '0')), 'KANTIN',
        CONCAT('CARD', LPAD(s.seq, 6, '0')), 0, 10000 + 1000 * (s.seq % 9), 1, '9000000099',
        'BELANJA KANTIN', 1, d.tgl, d.tgl + INTERVAL 12 HOUR, 'kantin'
   FROM seq_1_to_300 s

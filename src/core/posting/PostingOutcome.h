@@ -11,6 +11,9 @@ struct PostingOutcome
     {
         Posted,  // every row is committed
         Refused, // the fresh balance does not cover the amount; only the refusal's activity row is written
+        // A transfer only; like Refused, only the refusal's activity row is written.
+        OverTransferLimit,  // the amount exceeds the transfer limit left today
+        ReceiverNotAllowed, // the receiving account is gone, or is not a student's (it has no card)
     };
 
     Status status = Status::Refused;
@@ -18,6 +21,7 @@ struct PostingOutcome
     QString secondNumber;    // N2 = N1 + 1: the credit row
     Money balanceBefore = 0; // the spendable balance read inside the posting
     Money balanceAfter = 0;  // balanceBefore - amount
+    Money transferLimitLeft = 0; // a transfer only: the limit left today, read inside the posting
     // Empty unless the activity row of a refusal could not be written.
     QString activityLogError;
 

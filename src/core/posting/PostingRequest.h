@@ -44,6 +44,11 @@ struct PostingRequest
     // stored balance too; the payment form and the shop leave it to the back office.
     bool recomputeReceivingAccount = false;
 
+    // A transfer to another student: inside the transaction the receiving
+    // account must still exist and have a card, and the amount must lie within
+    // the payer's transfer limit left today, as the server computes it then.
+    bool transferToStudent = false;
+
     // log_keterangan when the balance does not cover the amount.
     QString refusalRemark = PostingTexts::insufficientBalanceRemark();
 

@@ -87,10 +87,10 @@ Result<PostingOutcome> PostingService::post(const PostingRequest& request)
         return failed(request, outcome.error());
     }
 
-    if (outcome->status == PostingOutcome::Status::Refused) {
+    if (!outcome->posted()) {
         m_db.rollback();
         lock.release();
-        if (Result<void> logged = logActivity(request, request.refusalRemark); !logged)
+        if (Result<void> logged = logActivity(request, refusalRemark(request, outcome->status)); !logged)
             outcome->activityLogError = logged.error().message;
         return outcome;
     }
@@ -127,13 +127,36 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
         return Error{QStringLiteral("the payer's account %1 does not exist.").arg(request.payer.account)};
 
     // Money credited to an account the ledger does not know would be lost.
-    Result<QSqlQuery> receiver =
-        m_db.query(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_master WHERE tab_rekening = ?"),
-                   {request.receivingAccount});
+    Result<QSqlQuery> receiver = m_db.query(
+        QStringLiteral("SELECT tab_rfid IS NOT NULL FROM `vovizado-dev`.data_tabungan_master WHERE tab_rekening = ?"),
+        {request.receivingAccount});
     if (!receiver)
         return receiver.error();
-    if (!receiver->next() || receiver->value(0).toInt() == 0)
+    const bool receiverExists = receiver->next();
+    PostingOutcome outcome;
+    if (request.transferToStudent) {
+        // The destination was looked up when the holder typed it; it must
+        // still be a student's account now.
+        if (!receiverExists || !receiver->value(0).toBool()) {
+            outcome.status = PostingOutcome::Status::ReceiverNotAllowed;
+            return outcome;
+        }
+        Result<QSqlQuery> limit = m_db.query(QStringLiteral("SELECT `vovizado-dev`.GetTabTransferLimit(?, CURDATE())"),
+                                             {request.payer.account});
+        if (!limit)
+            return limit.error();
+        if (!limit->next())
+            return Error{QStringLiteral("the server did not return the transfer limit of %1.").arg(request.payer.account)};
+        // With the payer's row locked, no other transfer of this payer can
+        // spend the same limit before this one commits.
+        outcome.transferLimitLeft = moneyFromDatabase(limit->value(0));
+        if (request.amount > outcome.transferLimitLeft) {
+            outcome.status = PostingOutcome::Status::OverTransferLimit;
+            return outcome;
+        }
+    } else if (!receiverExists) {
         return Error{QStringLiteral("the receiving account %1 does not exist.").arg(request.receivingAccount)};
+    }
 
     Result<QSqlQuery> balance =
         m_db.query(QStringLiteral("SELECT `vovizado-dev`.GetTabSaldoAktif(?, CURDATE())"), {request.payer.account});
@@ -142,7 +165,6 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
     if (!balance->next())
         return Error{QStringLiteral("the server did not return the balance of %1.").arg(request.payer.account)};
 
-    PostingOutcome outcome;
     outcome.balanceBefore = moneyFromDatabase(balance->value(0));
     outcome.balanceAfter = outcome.balanceBefore - request.amount;
     // A payment that would leave nothing at all is refused too.
@@ -294,6 +316,20 @@ void PostingService::abandon(NumberingLock& lock, const Error& error)
     }
     m_db.rollback();
     lock.release();
+}
+
+QString PostingService::refusalRemark(const PostingRequest& request, PostingOutcome::Status status)
+{
+    switch (status) {
+    case PostingOutcome::Status::OverTransferLimit:
+        return PostingTexts::overTransferLimitRemark();
+    case PostingOutcome::Status::ReceiverNotAllowed:
+        return PostingTexts::receiverNotAllowedRemark();
+    case PostingOutcome::Status::Posted:
+    case PostingOutcome::Status::Refused:
+        break;
+    }
+    return request.refusalRemark;
 }
 
 Result<void> PostingService::logActivity(const PostingRequest& request, const QString& remark, const QString& number)

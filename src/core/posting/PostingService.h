@@ -46,6 +46,7 @@ private:
     Result<PostingOutcome> confirmAfterLostCommit(const PostingRequest& request, const PostingOutcome& outcome,
                                                   const Error& commitError);
     void abandon(NumberingLock& lock, const Error& error);
+    static QString refusalRemark(const PostingRequest& request, PostingOutcome::Status status);
     Result<void> logActivity(const PostingRequest& request, const QString& remark, const QString& number = {});
     Error failed(const PostingRequest& request, const Error& error);
 

@@ -29,6 +29,16 @@ QString insufficientBalanceRemarkUpper()
     return QStringLiteral("SALDO TIDAK MENCUKUPI!");
 }
 
+QString overTransferLimitRemark()
+{
+    return QStringLiteral("Nominal Rp. melebihi limit transfer!");
+}
+
+QString receiverNotAllowedRemark()
+{
+    return QStringLiteral("No. Rekening tujuan tidak valid!");
+}
+
 QString quickPaymentDescription(const QString& kindText, const QString& payerAccount, const QString& payerName)
 {
     return productPaymentDescription(getPiece(kindText, QLatin1Char(':'), 2), payerAccount, payerName);

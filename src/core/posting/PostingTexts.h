@@ -15,6 +15,10 @@ QString wrongPinRemark();
 // it in mixed case, the payment form and the shop checkout in capitals.
 QString insufficientBalanceRemark();
 QString insufficientBalanceRemarkUpper();
+// log_keterangan of a transfer refused inside the posting: above the transfer
+// limit left today, or to an account that is no longer a student's.
+QString overTransferLimitRemark();
+QString receiverNotAllowedRemark();
 
 // Quick payment: the product name (piece 2 of the list entry "code : name",
 // or the whole text when it has no ":") + " dari " + payer account + " a.n " + payer name.
