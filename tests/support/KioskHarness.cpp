@@ -4,6 +4,7 @@
 #include "ui/session/InputPinDialog.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -67,11 +68,11 @@ QString KioskHarness::text(const char* name) const
     return box->text();
 }
 
-bool KioskHarness::withCardDialog(const char* buttonName, const std::function<void(InputPinDialog*)>& whileOpen)
+bool KioskHarness::withModal(const char* buttonName, const std::function<void(QDialog*)>& whileOpen)
 {
     bool opened = false;
     QTimer::singleShot(0, window.get(), [&] {
-        auto* dialog = qobject_cast<InputPinDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         opened = true;
@@ -80,8 +81,20 @@ bool KioskHarness::withCardDialog(const char* buttonName, const std::function<vo
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdKeluar")), Qt::LeftButton);
     });
     QTest::mouseClick(button(buttonName), Qt::LeftButton);
-    QCoreApplication::processEvents(); // a dialog that never came up: let the single shot pass
+    QCoreApplication::processEvents(); // a window that never came up: let the single shot pass
     return opened;
+}
+
+bool KioskHarness::withCardDialog(const char* buttonName, const std::function<void(InputPinDialog*)>& whileOpen)
+{
+    bool isCardDialog = false;
+    const bool opened = withModal(buttonName, [&](QDialog* dialog) {
+        if (auto* cardDialog = qobject_cast<InputPinDialog*>(dialog)) {
+            isCardDialog = true;
+            whileOpen(cardDialog);
+        }
+    });
+    return opened && isCardDialog;
 }
 
 bool KioskHarness::login(const QString& card, const QString& pin)

@@ -10,6 +10,7 @@
 #include <memory>
 
 class InputPinDialog;
+class QDialog;
 class QPushButton;
 
 // A kiosk on the test database: the main window with a scripted message seam,
@@ -28,6 +29,10 @@ public:
     int enabledButtonCount() const;
     QPushButton* button(const char* name) const;
     QString text(const char* name) const;
+
+    // Clicks `buttonName` and, once a modal window is up, runs `whileOpen` on
+    // it; closes it if still open afterwards. False when none came up.
+    bool withModal(const char* buttonName, const std::function<void(QDialog*)>& whileOpen);
 
     // Clicks `buttonName` (START or PAY) and, once the card dialog is up, runs
     // `whileOpen` on it; closes it with KELUAR if still open afterwards.

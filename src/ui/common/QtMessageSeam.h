@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// Message and input boxes as real modal Qt dialogs.
+// Message and input boxes as real modal Qt dialogs, sized for a touchscreen.
 class QtMessageSeam final : public MessageSeam
 {
 public:

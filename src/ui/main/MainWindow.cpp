@@ -4,12 +4,15 @@
 #include "core/data/AccountQueries.h"
 #include "core/data/ProductQueries.h"
 #include "core/services/quickpayment/QuickPaymentService.h"
+#include "ui/common/AmountBox.h"
 #include "ui/common/ErrorMessage.h"
 #include "ui/common/KioskFonts.h"
 #include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/main/MainLayout.h"
+#include "ui/services/payment/PaymentWindow.h"
 #include "ui/services/quickpayment/QuickPaymentWindow.h"
+#include "ui/services/transfer/TransferWindow.h"
 #include "ui/session/InputPinDialog.h"
 #include "ui/widgets/WrappingButton.h"
 
@@ -175,10 +178,12 @@ void MainWindow::buildControls()
     m_cboJenis->setProperty("designFamily", narrow);
     place(m_cboJenis, QRect(13440, 1920, 5415, 660));
 
-    m_txtNominal = addTextBox("txtNominal", QStringLiteral("0"), QRect(13440, 3360, 3255, 615), false);
+    m_txtNominal = new AmountBox(m_parts.config().amountFormat, this);
+    m_txtNominal->setObjectName(QStringLiteral("txtNominal"));
+    m_txtNominal->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_txtNominal->setProperty("designFamily", QStringLiteral("Arial Narrow"));
     m_designPoints.insert(m_txtNominal, 23.25);
-    m_txtNominal->installEventFilter(this);
-    connect(m_txtNominal, &QLineEdit::textChanged, this, &MainWindow::onAmountEdited);
+    place(m_txtNominal, QRect(13440, 3360, 3255, 615));
     m_cmdReset = addButton("cmdReset", QStringLiteral("<>"), QRect(16800, 3600, 375, 375),
                            QStringLiteral("MS Sans Serif"), 8.25, nullptr);
     m_cmdReset->setFocusPolicy(Qt::NoFocus);
@@ -219,10 +224,21 @@ void MainWindow::connectServices()
 {
     // The service menu. The services that show the balance have it refreshed
     // from the server before their window opens.
+    const auto payment = [this](SchoolCharge charge) {
+        return [this, charge] { PaymentWindow(charge, m_parts, m_messages, this).exec(); };
+    };
     m_services = {
-        {m_cmdSchool, true, {}},     {m_cmdMeal, true, {}},   {m_cmdInfaq, true, {}},     {m_cmdWaqf, true, {}},
-        {m_cmdVoucher, true, {}},    {m_cmdPelnu, true, {}},  {m_cmdGantiPin, false, {}}, {m_cmdMutasi, false, {}},
-        {m_cmdTunggakan, false, {}}, {m_cmdBlock, false, {}},
+        {m_cmdSchool, true, payment(SchoolCharge::SchoolFee)},
+        {m_cmdMeal, true, payment(SchoolCharge::Meal)},
+        {m_cmdInfaq, true, payment(SchoolCharge::Infaq)},
+        {m_cmdWaqf, true, payment(SchoolCharge::Waqf)},
+        // The activity log names a transfer by the product chosen on the main screen.
+        {m_cmdVoucher, true, [this] { TransferWindow(m_cboJenis->currentText(), m_parts, m_messages, this).exec(); }},
+        {m_cmdPelnu, true, {}},
+        {m_cmdGantiPin, false, {}},
+        {m_cmdMutasi, false, {}},
+        {m_cmdTunggakan, false, {}},
+        {m_cmdBlock, false, {}},
     };
     for (const ServiceEntry& service : std::as_const(m_services))
         connect(service.button, &QPushButton::clicked, this, [this, service] { openService(service); });
@@ -528,8 +544,7 @@ void MainWindow::chooseProduct()
 
 void MainWindow::onResetAmount()
 {
-    m_txtNominal->setText(QStringLiteral("0"));
-    m_txtNominal->setFocus();
+    m_txtNominal->reset();
 }
 
 void MainWindow::onPay()
@@ -538,7 +553,7 @@ void MainWindow::onPay()
     choice.kindText = m_cboJenis->currentText();
     choice.receivingAccount = m_txtRekTujuan->text();
     choice.amountText = m_txtNominal->text();
-    const std::optional<Money> amount = m_parts.config().amountFormat.parse(choice.amountText);
+    const std::optional<Money> amount = m_txtNominal->amount();
     switch (QuickPaymentService::checkChoice(choice.kindText, amount)) {
     case QuickPaymentService::ChoiceProblem::NoProduct:
         m_messages.info(QStringLiteral("Jenis Produk harus dipilih!"));
@@ -577,24 +592,6 @@ void MainWindow::onKeluar()
         m_exitAuthorised = true;
         close();
     }
-}
-
-void MainWindow::onAmountEdited(const QString& text)
-{
-    const QString formatted = m_parts.config().amountFormat.reformat(text);
-    if (formatted != text) {
-        m_txtNominal->setText(formatted);
-        m_txtNominal->setCursorPosition(int(formatted.size()));
-    }
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // Gaining the focus selects the whole amount so the first digit replaces it;
-    // deferred, because a mouse click would otherwise place the caret after it.
-    if (watched == m_txtNominal && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, m_txtNominal, &QLineEdit::selectAll);
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class AmountBox;
 class KioskParts;
 class MessageSeam;
 class QComboBox;
@@ -64,7 +65,6 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One button of the service menu: whether the balance is refreshed before
@@ -96,7 +96,6 @@ private:
     void onIdle();
     void showSession();
     void showPhoto();
-    void onAmountEdited(const QString& text);
 
     KioskParts& m_parts;
     MessageSeam& m_messages;
@@ -139,7 +138,7 @@ private:
     QPushButton* m_cmdPelnu = nullptr;
     QPushButton* m_cmdBayar = nullptr;
     QComboBox* m_cboJenis = nullptr;
-    QLineEdit* m_txtNominal = nullptr;
+    AmountBox* m_txtNominal = nullptr;
     QPushButton* m_cmdReset = nullptr;
     QLineEdit* m_txtNama = nullptr;
     QLineEdit* m_txtAlamat = nullptr;

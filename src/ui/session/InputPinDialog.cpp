@@ -14,6 +14,29 @@
 namespace {
 constexpr int kCardLength = 10;
 constexpr int kPinLength = 6;
+
+// Sizes for a touchscreen read at arm's length.
+constexpr int kInfoPixels = 26;
+constexpr int kEntryPixels = 28;
+constexpr int kEntryHeight = 56;
+constexpr int kButtonPixels = 20;
+constexpr QSize kResetSize(64, 56);
+constexpr QSize kKeluarSize(160, 56);
+
+QFont pixelFont(int pixels)
+{
+    QFont font = kioskFont(QStringLiteral("Arial"), 12);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Hiding the widget after a payment keeps its place, so the rest of the dialog does not jump.
+void keepPlaceWhenHidden(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
 } // namespace
 
 InputPinDialog::InputPinDialog(KioskParts& parts, MessageSeam& messages, QWidget* parent)
@@ -29,26 +52,32 @@ InputPinDialog::InputPinDialog(KioskParts& parts, MessageSeam& messages, QWidget
     m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
     m_lblInfo->setAlignment(Qt::AlignCenter);
     m_lblInfo->setWordWrap(true);
-    m_lblInfo->setFont(kioskFont(QStringLiteral("Arial"), 18));
+    m_lblInfo->setFont(pixelFont(kInfoPixels));
 
     m_txtRfid = new QLineEdit(this);
     m_txtRfid->setObjectName(QStringLiteral("txtRfid"));
     m_txtRfid->setEchoMode(QLineEdit::Password);
     m_txtRfid->setMaxLength(kCardLength);
     m_txtRfid->setAlignment(Qt::AlignCenter);
-    m_txtRfid->setFont(kioskFont(QStringLiteral("Arial"), 20));
+    m_txtRfid->setFont(pixelFont(kEntryPixels));
     m_txtRfid->setMinimumWidth(260);
+    m_txtRfid->setMinimumHeight(kEntryHeight);
+    keepPlaceWhenHidden(m_txtRfid);
 
     m_cmdReset = new QPushButton(QStringLiteral("<>"), this);
     m_cmdReset->setObjectName(QStringLiteral("cmdReset"));
     m_cmdReset->setAutoDefault(false);
     m_cmdReset->setFocusPolicy(Qt::NoFocus);
+    m_cmdReset->setFont(pixelFont(kButtonPixels));
+    m_cmdReset->setMinimumSize(kResetSize);
+    keepPlaceWhenHidden(m_cmdReset);
     m_cmdKeluar = new QPushButton(QStringLiteral("KELUAR"), this);
     m_cmdKeluar->setObjectName(QStringLiteral("cmdKeluar"));
     m_cmdKeluar->setAutoDefault(false);
     m_cmdKeluar->setFocusPolicy(Qt::NoFocus);
     m_cmdKeluar->setStyleSheet(QStringLiteral("background-color: #FFC0C0;"));
-    m_cmdKeluar->setFont(kioskFont(QStringLiteral("Arial"), 12));
+    m_cmdKeluar->setFont(pixelFont(kButtonPixels));
+    m_cmdKeluar->setMinimumSize(kKeluarSize);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_lblInfo, 0, 0, 1, 3);

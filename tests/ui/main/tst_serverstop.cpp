@@ -34,8 +34,8 @@ void TestServerStop::serverStoppedMidSession()
     QVERIFY(devdb(QStringLiteral("stop")));
 
     // Every action while the server is down ends in a message, not a hang.
-    QTest::mouseClick(kiosk.button("cmdSchool"), Qt::LeftButton);
-    QTest::mouseClick(kiosk.button("cmdSchool"), Qt::LeftButton);
+    QVERIFY(!kiosk.withModal("cmdSchool", [](QDialog*) {}));
+    QVERIFY(!kiosk.withModal("cmdSchool", [](QDialog*) {}));
     const auto shown = kiosk.messages.messages();
     QCOMPARE(shown.size(), 2);
     for (const auto& message : shown) {
@@ -45,7 +45,7 @@ void TestServerStop::serverStoppedMidSession()
     QVERIFY(kiosk.session().isOpen());
 
     QVERIFY(devdb(QStringLiteral("start")));
-    QTest::mouseClick(kiosk.button("cmdSchool"), Qt::LeftButton);
+    QVERIFY(kiosk.withModal("cmdSchool", [](QDialog*) {}));
     QCOMPARE(kiosk.messages.messages().size(), 2);
     QCOMPARE(kiosk.text("txtSaldo"), QStringLiteral("500,000"));
 }

@@ -210,12 +210,12 @@ void TestCardSession::serviceButtonsRefreshTheBalance()
     TestDatabase::exec(QStringLiteral(
         "INSERT INTO `vovizado-dev`.data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
         "trans_jumlah_masuk, trans_status) VALUES ('TAB202401060001', NOW(), '01', '0110000001', 1500, 1)"));
-    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdInfaq")), Qt::LeftButton);
+    QVERIFY(m_kiosk->withModal("cmdInfaq", [](QDialog*) {}));
     QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("501,500"));
     TestDatabase::exec(QStringLiteral(
         "INSERT INTO `vovizado-dev`.data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
         "trans_jumlah_keluar, trans_status) VALUES ('TAB202401060002', NOW(), '14', '0110000001', 500, 1)"));
-    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdVoucher")), Qt::LeftButton);
+    QVERIFY(m_kiosk->withModal("cmdVoucher", [](QDialog*) {}));
     QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("501,000"));
     // The buttons without a balance leave it alone.
     TestDatabase::exec(
@@ -260,12 +260,12 @@ void TestCardSession::lostConnectionMidSession()
         QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'kiosk' LIMIT 1"));
     QVERIFY(id.isValid());
     TestDatabase::exec(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
-    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdSchool")), Qt::LeftButton);
+    QVERIFY(!m_kiosk->withModal("cmdSchool", [](QDialog*) {}));
     QCOMPARE(m_kiosk->messages.messages().size(), 1);
     QCOMPARE(m_kiosk->messages.messages().first().text, KioskTexts::connectionLost);
     QVERIFY(m_kiosk->session().isOpen());
     // The next action reconnects.
-    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdSchool")), Qt::LeftButton);
+    QVERIFY(m_kiosk->withModal("cmdSchool", [](QDialog*) {}));
     QCOMPARE(m_kiosk->messages.messages().size(), 1);
     QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("500,000"));
 }

@@ -1,0 +1,117 @@
+#include "ui/common/KioskInputDialog.h"
+
+#include "ui/common/KioskFonts.h"
+#include "ui/common/KioskMessageBox.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPromptPixels = 26;
+constexpr int kInputPixels = 28;
+constexpr int kButtonPixels = 24;
+constexpr int kMinimumWidth = 520;
+constexpr int kInputHeight = 56;
+constexpr QSize kButtonSize(160, 64);
+constexpr int kMargin = 24;
+constexpr int kSpacing = 20;
+const QString kPanelStyle = QStringLiteral("QFrame#panel { background-color: white; border: 3px solid #f0b400; }");
+
+QFont pixelFont(int pixels)
+{
+    QFont font = kioskFont(QStringLiteral("Arial"), 12);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QPushButton* largeButton(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFont(pixelFont(kButtonPixels));
+    button->setMinimumSize(kButtonSize);
+    return button;
+}
+
+} // namespace
+
+KioskInputDialog::KioskInputDialog(const QString& prompt, const QString& title, const QString& prefill, bool masked,
+                                   QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("kioskInputDialog"));
+    setWindowTitle(title);
+    setModal(true);
+    // Without a window manager there is no frame: a white panel with a border of the kiosk's gold stands
+    // out from whatever window lies below.
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setStyleSheet(kPanelStyle);
+
+    m_prompt = new QLabel(prompt, panel);
+    m_prompt->setObjectName(QStringLiteral("lblPrompt"));
+    m_prompt->setTextFormat(Qt::PlainText);
+    m_prompt->setWordWrap(true);
+    m_prompt->setFont(pixelFont(kPromptPixels));
+    m_prompt->setMinimumWidth(kMinimumWidth);
+
+    m_input = new QLineEdit(prefill, panel);
+    m_input->setObjectName(QStringLiteral("txtInput"));
+    m_input->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    m_input->setFont(pixelFont(kInputPixels));
+    m_input->setMinimumHeight(kInputHeight);
+    m_input->setAlignment(Qt::AlignCenter);
+
+    m_ok = largeButton(QStringLiteral("OK"), QStringLiteral("cmdOK"), panel);
+    m_ok->setDefault(true);
+    m_cancel = largeButton(QStringLiteral("BATAL"), QStringLiteral("cmdBatal"), panel);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(kSpacing);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    panelLayout->setSpacing(kSpacing);
+    panelLayout->addWidget(m_prompt);
+    panelLayout->addWidget(m_input);
+    panelLayout->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    // Sized when shown, to the prompt's full height (see centreOnParentWindow).
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+
+    m_input->setFocus();
+}
+
+std::optional<QString> KioskInputDialog::ask()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return text();
+}
+
+QString KioskInputDialog::text() const
+{
+    return m_input->text();
+}
+
+void KioskInputDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_input->setFocus();
+    m_input->selectAll();
+    centreOnParentWindow(*this);
+}

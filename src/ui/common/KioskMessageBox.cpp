@@ -1,0 +1,161 @@
+#include "ui/common/KioskMessageBox.h"
+
+#include "ui/common/KioskFonts.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kIconSize = 64;
+constexpr int kMessagePixels = 26;
+constexpr int kButtonPixels = 24;
+constexpr int kMinimumMessageWidth = 520;
+constexpr QSize kOkSize(160, 64);
+constexpr double kMaximumScreenShare = 0.8;
+constexpr int kMargin = 24;
+constexpr int kSpacing = 24;
+constexpr int kPanelBorder = 3;
+const QString kPanelStyle =
+    QStringLiteral("QFrame#panel { background-color: white; border: %1px solid #f0b400; }").arg(kPanelBorder);
+
+QFont pixelFont(int pixels)
+{
+    QFont font = kioskFont(QStringLiteral("Arial"), 12);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QStyle::StandardPixmap standardPixmap(MessageSeam::Icon icon)
+{
+    switch (icon) {
+    case MessageSeam::Icon::Information:
+        return QStyle::SP_MessageBoxInformation;
+    case MessageSeam::Icon::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case MessageSeam::Icon::Critical:
+        return QStyle::SP_MessageBoxCritical;
+    }
+    return QStyle::SP_MessageBoxInformation;
+}
+
+// Styles often ship their message icons at 32 px only; the kiosk shows them twice as large.
+QPixmap largeIcon(const QIcon& icon)
+{
+    const QPixmap pixmap = icon.pixmap(QSize(kIconSize, kIconSize));
+    if (pixmap.isNull() || pixmap.deviceIndependentSize().width() >= kIconSize)
+        return pixmap;
+    const qreal ratio = pixmap.devicePixelRatio();
+    QPixmap scaled = pixmap.scaled(QSize(kIconSize, kIconSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
+QScreen* screenOf(const QWidget* window)
+{
+    if (window && window->screen())
+        return window->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption, const QString& text, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("kioskMessageBox"));
+    setWindowTitle(caption);
+    setModal(true);
+    // Without a window manager there is no frame: a white panel with a border of the kiosk's gold stands
+    // out from whatever window lies below.
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setStyleSheet(kPanelStyle);
+
+    m_icon = new QLabel(panel);
+    m_icon->setObjectName(QStringLiteral("lblIcon"));
+    m_icon->setPixmap(largeIcon(style()->standardIcon(standardPixmap(icon), nullptr, this)));
+    m_icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    m_message = new QLabel(text, panel);
+    m_message->setObjectName(QStringLiteral("lblMessage"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_message->setFont(pixelFont(kMessagePixels));
+    // The whole box stays within its share of the screen, icon and margins included, and longer text
+    // wraps; only a screen too small for both gives up the minimum width.
+    const int screenWidth = screenOf(parent ? parent->window() : nullptr)->availableGeometry().width();
+    const int widest =
+        int(screenWidth * kMaximumScreenShare) - m_icon->sizeHint().width() - kSpacing - 2 * (kMargin + kPanelBorder);
+    m_message->setMinimumWidth(std::min(kMinimumMessageWidth, widest));
+    m_message->setMaximumWidth(std::max(widest, 0));
+
+    m_ok = new QPushButton(QStringLiteral("OK"), panel);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setFont(pixelFont(kButtonPixels));
+    m_ok->setMinimumSize(kOkSize);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* content = new QHBoxLayout;
+    content->setSpacing(kSpacing);
+    content->addWidget(m_icon, 0, Qt::AlignTop);
+    content->addWidget(m_message, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addStretch();
+
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    panelLayout->setSpacing(kSpacing);
+    panelLayout->addLayout(content);
+    panelLayout->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    // Sized when shown, to the wrapped text's full height (see centreOnParentWindow).
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+
+    m_ok->setFocus();
+}
+
+QString KioskMessageBox::text() const
+{
+    return m_message->text();
+}
+
+void KioskMessageBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnParentWindow(*this);
+}
+
+void centreOnParentWindow(QDialog& dialog)
+{
+    // The layout's full size, the wrapped text's height included, so no line is cut off; adjustSize()
+    // would cap it at two thirds of the screen.
+    if (const QLayout* layout = dialog.layout())
+        dialog.resize(layout->totalSizeHint());
+
+    const QWidget* parentWindow = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const QRect screenArea = screenOf(parentWindow)->availableGeometry();
+    QRect frame = dialog.frameGeometry();
+    frame.moveCenter(parentWindow ? parentWindow->frameGeometry().center() : screenArea.center());
+
+    // A parent partly off the screen must not push OK out of reach; the top-left corner wins when the
+    // dialog is larger than the screen.
+    const int left = std::max(std::min(frame.left(), screenArea.right() + 1 - frame.width()), screenArea.left());
+    const int top = std::max(std::min(frame.top(), screenArea.bottom() + 1 - frame.height()), screenArea.top());
+    dialog.move(left, top);
+}

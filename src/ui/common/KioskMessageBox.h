@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/common/MessageSeam.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QShowEvent;
+
+// The kiosk's modal message: a large icon, the text in letters a child reads at arm's length and one
+// large OK button for a finger. OK, Enter, Space or Escape closes it. It centres itself on the window
+// that raised it.
+class KioskMessageBox final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KioskMessageBox)
+
+public:
+    KioskMessageBox(MessageSeam::Icon icon, const QString& caption, const QString& text, QWidget* parent = nullptr);
+
+    QString text() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* m_icon = nullptr;
+    QLabel* m_message = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+
+// Sizes a dialog to its layout and centres it on its parent's window, or on the primary screen when it
+// has none, keeping it on the screen. Call it from showEvent: without a window manager Qt would leave
+// the dialog at the parent's corner.
+void centreOnParentWindow(QDialog& dialog);

@@ -1,0 +1,176 @@
+#include "ui/common/ServiceWindow.h"
+
+#include "ui/common/KioskFonts.h"
+#include "ui/common/MessageSeam.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+// Pixel sizes chosen to be read at arm's length and pressed with a finger.
+constexpr int kTitlePixels = 34;
+constexpr int kSubtitlePixels = 20;
+constexpr int kCaptionPixels = 22;
+constexpr int kBoxPixels = 28;
+constexpr int kButtonPixels = 26;
+constexpr int kBoxHeight = 60;
+constexpr QSize kResetSize(84, 60);
+constexpr QSize kActionSize(240, 76);
+constexpr int kWindowWidth = 860;
+
+QFont sized(const QString& family, int pixels, bool bold)
+{
+    QFont font = kioskFont(family, 12, bold);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QPushButton* actionButton(const char* name, const QString& caption, const char* colour, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumSize(kActionSize);
+    button->setFont(sized(QStringLiteral("Arial"), kButtonPixels, true));
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; border: 3px outset #808080; "
+                                         "border-radius: 6px; } QPushButton:pressed { border-style: inset; }")
+                              .arg(QString::fromLatin1(colour)));
+    return button;
+}
+} // namespace
+
+ServiceWindow::ServiceWindow(const QString& objectName, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(kAppTitle);
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setMinimumWidth(kWindowWidth);
+    setStyleSheet(QStringLiteral("ServiceWindow { background-color: #0b3d6e; }"));
+
+    m_lblJudul = new QLabel(this);
+    m_lblJudul->setObjectName(QStringLiteral("lblJudul"));
+    m_lblJudul->setFont(sized(QStringLiteral("Arial"), kTitlePixels, true));
+    m_lblJudul->setAlignment(Qt::AlignCenter);
+    m_lblJudul->setStyleSheet(QStringLiteral("color: white; background-color: #082c50; padding: 10px;"));
+    m_lblSubJudul = new QLabel(this);
+    m_lblSubJudul->setObjectName(QStringLiteral("lblSubJudul"));
+    m_lblSubJudul->setFont(sized(QStringLiteral("Arial"), kSubtitlePixels, false));
+    m_lblSubJudul->setAlignment(Qt::AlignCenter);
+    m_lblSubJudul->setWordWrap(true);
+    m_lblSubJudul->setStyleSheet(QStringLiteral("color: #f0b400;"));
+
+    m_rows = new QGridLayout;
+    m_rows->setHorizontalSpacing(16);
+    m_rows->setVerticalSpacing(14);
+    m_rows->setColumnStretch(1, 1);
+
+    m_cmdSimpan = actionButton("cmdSimpan", QStringLiteral("PROSES"), "#80FF80", this);
+    m_cmdKeluar = actionButton("cmdKeluar", QStringLiteral("KELUAR"), "#FFC0C0", this);
+    connect(m_cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    actions->addWidget(m_cmdSimpan);
+    actions->addSpacing(32);
+    actions->addWidget(m_cmdKeluar);
+    actions->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 20, 28, 24);
+    layout->setSpacing(16);
+    layout->addWidget(m_lblJudul);
+    layout->addWidget(m_lblSubJudul);
+    layout->addSpacing(8);
+    layout->addLayout(m_rows);
+    layout->addSpacing(8);
+    layout->addLayout(actions);
+}
+
+void ServiceWindow::setTitle(const QString& title)
+{
+    m_lblJudul->setText(title);
+}
+
+QString ServiceWindow::title() const
+{
+    return m_lblJudul->text();
+}
+
+void ServiceWindow::setSubtitle(const QString& subtitle)
+{
+    m_lblSubJudul->setText(subtitle);
+}
+
+QLabel* ServiceWindow::addCaption(const QString& caption, int row)
+{
+    auto* label = new QLabel(caption, this);
+    label->setFont(sized(QStringLiteral("Arial"), kCaptionPixels, true));
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    m_rows->addWidget(label, row, 0);
+    return label;
+}
+
+QPushButton* ServiceWindow::addInputRow(const QString& caption, QLineEdit* box, const char* resetName)
+{
+    const int row = m_rows->rowCount();
+    addCaption(caption, row);
+    box->setParent(this);
+    box->setFont(sized(QStringLiteral("Arial"), kBoxPixels, true));
+    box->setMinimumHeight(kBoxHeight);
+    box->setStyleSheet(QStringLiteral("background-color: white; color: black;"));
+    m_rows->addWidget(box, row, 1);
+    auto* reset = new QPushButton(QStringLiteral("<>"), this);
+    reset->setObjectName(QString::fromLatin1(resetName));
+    reset->setAutoDefault(false);
+    reset->setFocusPolicy(Qt::NoFocus);
+    reset->setFixedSize(kResetSize);
+    reset->setFont(sized(QStringLiteral("Arial"), kButtonPixels, true));
+    m_rows->addWidget(reset, row, 2);
+    return reset;
+}
+
+void ServiceWindow::addDisplayRow(const QString& caption, QLineEdit* box, const char* colour)
+{
+    const int row = m_rows->rowCount();
+    addCaption(caption, row);
+    box->setParent(this);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setFont(sized(QStringLiteral("Arial"), kBoxPixels, false));
+    box->setMinimumHeight(kBoxHeight);
+    box->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(QString::fromLatin1(colour)));
+    m_rows->addWidget(box, row, 1);
+}
+
+QLineEdit* ServiceWindow::newPinBox(const char* name)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEchoMode(QLineEdit::Password);
+    box->setMaxLength(6);
+    box->setAlignment(Qt::AlignCenter);
+    return box;
+}
+
+void ServiceWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Without a window manager a dialog would open at its parent's corner.
+    adjustSize();
+    const QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect area;
+    if (opener)
+        area = opener->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - rect().center());
+}

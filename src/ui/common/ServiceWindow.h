@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The layout every service window shares, sized for the kiosk's touchscreen:
+// the title and the sub-title that says what the form is for, one row per
+// box with its label and, for an input, the "<>" button that empties it, then
+// PROSES and KELUAR. KELUAR closes the window without asking. The window
+// centres itself on the one that opened it.
+class ServiceWindow : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ServiceWindow)
+
+public:
+    void setTitle(const QString& title);
+    QString title() const;
+    void setSubtitle(const QString& subtitle);
+
+protected:
+    ServiceWindow(const QString& objectName, QWidget* parent);
+
+    // A row of the form: `caption`, then `box`; an input gets a "<>" button
+    // named `resetName` beside it, which the caller connects.
+    QPushButton* addInputRow(const QString& caption, QLineEdit* box, const char* resetName);
+    // A row that only shows a value; `colour` is its background.
+    void addDisplayRow(const QString& caption, QLineEdit* box, const char* colour);
+    // A masked box for a PIN of at most six characters.
+    QLineEdit* newPinBox(const char* name);
+
+    // PROSES: the window's action.
+    QPushButton* processButton() const { return m_cmdSimpan; }
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* addCaption(const QString& caption, int row);
+
+    QLabel* m_lblJudul = nullptr;
+    QLabel* m_lblSubJudul = nullptr;
+    QGridLayout* m_rows = nullptr;
+    QPushButton* m_cmdSimpan = nullptr;
+    QPushButton* m_cmdKeluar = nullptr;
+};
