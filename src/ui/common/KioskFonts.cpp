@@ -12,6 +12,14 @@ QString kioskFontFamily(const QString& designFamily)
     return designFamily;
 }
 
+QFont kioskPixelFont(int pixels, bool bold)
+{
+    QFont font(kioskFontFamily(QStringLiteral("Arial")));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 QFont kioskFont(const QString& designFamily, double pointSize, bool bold)
 {
     QFont font(kioskFontFamily(designFamily));

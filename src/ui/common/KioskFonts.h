@@ -11,3 +11,7 @@ QString kioskFontFamily(const QString& designFamily);
 
 // A font of the design: family as designed, size in points, bold or not.
 QFont kioskFont(const QString& designFamily, double pointSize, bool bold = true);
+
+// A font of the kiosk's own windows, sized in pixels so it reads the same at
+// arm's length whatever the screen's density.
+QFont kioskPixelFont(int pixels, bool bold = true);

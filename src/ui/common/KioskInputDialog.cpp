@@ -1,7 +1,7 @@
 #include "ui/common/KioskInputDialog.h"
 
 #include "ui/common/KioskFonts.h"
-#include "ui/common/KioskMessageBox.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,18 +22,11 @@ constexpr int kMargin = 24;
 constexpr int kSpacing = 20;
 const QString kPanelStyle = QStringLiteral("QFrame#panel { background-color: white; border: 3px solid #f0b400; }");
 
-QFont pixelFont(int pixels)
-{
-    QFont font = kioskFont(QStringLiteral("Arial"), 12);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 QPushButton* largeButton(const QString& caption, const QString& name, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setFont(pixelFont(kButtonPixels));
+    button->setFont(kioskPixelFont(kButtonPixels));
     button->setMinimumSize(kButtonSize);
     return button;
 }
@@ -57,13 +50,13 @@ KioskInputDialog::KioskInputDialog(const QString& prompt, const QString& title, 
     m_prompt->setObjectName(QStringLiteral("lblPrompt"));
     m_prompt->setTextFormat(Qt::PlainText);
     m_prompt->setWordWrap(true);
-    m_prompt->setFont(pixelFont(kPromptPixels));
+    m_prompt->setFont(kioskPixelFont(kPromptPixels));
     m_prompt->setMinimumWidth(kMinimumWidth);
 
     m_input = new QLineEdit(prefill, panel);
     m_input->setObjectName(QStringLiteral("txtInput"));
     m_input->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    m_input->setFont(pixelFont(kInputPixels));
+    m_input->setFont(kioskPixelFont(kInputPixels));
     m_input->setMinimumHeight(kInputHeight);
     m_input->setAlignment(Qt::AlignCenter);
 

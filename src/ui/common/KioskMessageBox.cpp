@@ -1,6 +1,7 @@
 #include "ui/common/KioskMessageBox.h"
 
 #include "ui/common/KioskFonts.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -25,13 +26,6 @@ constexpr int kSpacing = 24;
 constexpr int kPanelBorder = 3;
 const QString kPanelStyle =
     QStringLiteral("QFrame#panel { background-color: white; border: %1px solid #f0b400; }").arg(kPanelBorder);
-
-QFont pixelFont(int pixels)
-{
-    QFont font = kioskFont(QStringLiteral("Arial"), 12);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QStyle::StandardPixmap standardPixmap(MessageSeam::Icon icon)
 {
@@ -58,13 +52,6 @@ QPixmap largeIcon(const QIcon& icon)
     return scaled;
 }
 
-QScreen* screenOf(const QWidget* window)
-{
-    if (window && window->screen())
-        return window->screen();
-    return QGuiApplication::primaryScreen();
-}
-
 } // namespace
 
 KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption, const QString& text, QWidget* parent)
@@ -89,7 +76,7 @@ KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption,
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_message->setFont(pixelFont(kMessagePixels));
+    m_message->setFont(kioskPixelFont(kMessagePixels));
     // The whole box stays within its share of the screen, icon and margins included, and longer text
     // wraps; only a screen too small for both gives up the minimum width.
     const int screenWidth = screenOf(parent ? parent->window() : nullptr)->availableGeometry().width();
@@ -100,7 +87,7 @@ KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption,
 
     m_ok = new QPushButton(QStringLiteral("OK"), panel);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setFont(pixelFont(kButtonPixels));
+    m_ok->setFont(kioskPixelFont(kButtonPixels));
     m_ok->setMinimumSize(kOkSize);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -139,23 +126,4 @@ void KioskMessageBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centreOnParentWindow(*this);
-}
-
-void centreOnParentWindow(QDialog& dialog)
-{
-    // The layout's full size, the wrapped text's height included, so no line is cut off; adjustSize()
-    // would cap it at two thirds of the screen.
-    if (const QLayout* layout = dialog.layout())
-        dialog.resize(layout->totalSizeHint());
-
-    const QWidget* parentWindow = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-    const QRect screenArea = screenOf(parentWindow)->availableGeometry();
-    QRect frame = dialog.frameGeometry();
-    frame.moveCenter(parentWindow ? parentWindow->frameGeometry().center() : screenArea.center());
-
-    // A parent partly off the screen must not push OK out of reach; the top-left corner wins when the
-    // dialog is larger than the screen.
-    const int left = std::max(std::min(frame.left(), screenArea.right() + 1 - frame.width()), screenArea.left());
-    const int top = std::max(std::min(frame.top(), screenArea.bottom() + 1 - frame.height()), screenArea.top());
-    dialog.move(left, top);
 }

@@ -30,8 +30,3 @@ private:
     QLabel* m_message = nullptr;
     QPushButton* m_ok = nullptr;
 };
-
-// Sizes a dialog to its layout and centres it on its parent's window, or on the primary screen when it
-// has none, keeping it on the screen. Call it from showEvent: without a window manager Qt would leave
-// the dialog at the parent's corner.
-void centreOnParentWindow(QDialog& dialog);

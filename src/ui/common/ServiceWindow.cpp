@@ -2,14 +2,13 @@
 
 #include "ui/common/KioskFonts.h"
 #include "ui/common/MessageSeam.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,17 +18,10 @@ constexpr int kSubtitlePixels = 20;
 constexpr int kCaptionPixels = 22;
 constexpr int kBoxPixels = 28;
 constexpr int kButtonPixels = 26;
-constexpr int kBoxHeight = 60;
-constexpr QSize kResetSize(84, 60);
-constexpr QSize kActionSize(240, 76);
+constexpr int kBoxHeight = 52;
+constexpr QSize kResetSize(84, 52);
+constexpr QSize kActionSize(240, 68);
 constexpr int kWindowWidth = 860;
-
-QFont sized(const QString& family, int pixels, bool bold)
-{
-    QFont font = kioskFont(family, 12, bold);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QPushButton* actionButton(const char* name, const QString& caption, const char* colour, QWidget* parent)
 {
@@ -38,10 +30,11 @@ QPushButton* actionButton(const char* name, const QString& caption, const char* 
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::NoFocus);
     button->setMinimumSize(kActionSize);
-    button->setFont(sized(QStringLiteral("Arial"), kButtonPixels, true));
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; border: 3px outset #808080; "
-                                         "border-radius: 6px; } QPushButton:pressed { border-style: inset; }")
-                              .arg(QString::fromLatin1(colour)));
+    button->setFont(kioskPixelFont(kButtonPixels, true));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: black; border: 3px outset #808080; "
+                       "border-radius: 6px; } QPushButton:pressed { border-style: inset; }")
+            .arg(QString::fromLatin1(colour)));
     return button;
 }
 } // namespace
@@ -54,23 +47,25 @@ ServiceWindow::ServiceWindow(const QString& objectName, QWidget* parent) : QDial
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setMinimumWidth(kWindowWidth);
-    setStyleSheet(QStringLiteral("ServiceWindow { background-color: #0b3d6e; }"));
+    // A gold frame sets the window apart from the main screen behind it.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("ServiceWindow { background-color: #134a80; border: 4px solid #f0b400; }"));
 
     m_lblJudul = new QLabel(this);
     m_lblJudul->setObjectName(QStringLiteral("lblJudul"));
-    m_lblJudul->setFont(sized(QStringLiteral("Arial"), kTitlePixels, true));
+    m_lblJudul->setFont(kioskPixelFont(kTitlePixels, true));
     m_lblJudul->setAlignment(Qt::AlignCenter);
-    m_lblJudul->setStyleSheet(QStringLiteral("color: white; background-color: #082c50; padding: 10px;"));
+    m_lblJudul->setStyleSheet(QStringLiteral("color: white; background-color: #082c50; padding: 6px;"));
     m_lblSubJudul = new QLabel(this);
     m_lblSubJudul->setObjectName(QStringLiteral("lblSubJudul"));
-    m_lblSubJudul->setFont(sized(QStringLiteral("Arial"), kSubtitlePixels, false));
+    m_lblSubJudul->setFont(kioskPixelFont(kSubtitlePixels, false));
     m_lblSubJudul->setAlignment(Qt::AlignCenter);
     m_lblSubJudul->setWordWrap(true);
     m_lblSubJudul->setStyleSheet(QStringLiteral("color: #f0b400;"));
 
     m_rows = new QGridLayout;
     m_rows->setHorizontalSpacing(16);
-    m_rows->setVerticalSpacing(14);
+    m_rows->setVerticalSpacing(10);
     m_rows->setColumnStretch(1, 1);
 
     m_cmdSimpan = actionButton("cmdSimpan", QStringLiteral("PROSES"), "#80FF80", this);
@@ -84,8 +79,8 @@ ServiceWindow::ServiceWindow(const QString& objectName, QWidget* parent) : QDial
     actions->addStretch();
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(28, 20, 28, 24);
-    layout->setSpacing(16);
+    layout->setContentsMargins(28, 16, 28, 18);
+    layout->setSpacing(10);
     layout->addWidget(m_lblJudul);
     layout->addWidget(m_lblSubJudul);
     layout->addSpacing(8);
@@ -112,7 +107,7 @@ void ServiceWindow::setSubtitle(const QString& subtitle)
 QLabel* ServiceWindow::addCaption(const QString& caption, int row)
 {
     auto* label = new QLabel(caption, this);
-    label->setFont(sized(QStringLiteral("Arial"), kCaptionPixels, true));
+    label->setFont(kioskPixelFont(kCaptionPixels, true));
     label->setStyleSheet(QStringLiteral("color: white;"));
     m_rows->addWidget(label, row, 0);
     return label;
@@ -123,7 +118,7 @@ QPushButton* ServiceWindow::addInputRow(const QString& caption, QLineEdit* box, 
     const int row = m_rows->rowCount();
     addCaption(caption, row);
     box->setParent(this);
-    box->setFont(sized(QStringLiteral("Arial"), kBoxPixels, true));
+    box->setFont(kioskPixelFont(kBoxPixels, true));
     box->setMinimumHeight(kBoxHeight);
     box->setStyleSheet(QStringLiteral("background-color: white; color: black;"));
     m_rows->addWidget(box, row, 1);
@@ -132,7 +127,7 @@ QPushButton* ServiceWindow::addInputRow(const QString& caption, QLineEdit* box, 
     reset->setAutoDefault(false);
     reset->setFocusPolicy(Qt::NoFocus);
     reset->setFixedSize(kResetSize);
-    reset->setFont(sized(QStringLiteral("Arial"), kButtonPixels, true));
+    reset->setFont(kioskPixelFont(kButtonPixels, true));
     m_rows->addWidget(reset, row, 2);
     return reset;
 }
@@ -144,7 +139,7 @@ void ServiceWindow::addDisplayRow(const QString& caption, QLineEdit* box, const 
     box->setParent(this);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setFont(sized(QStringLiteral("Arial"), kBoxPixels, false));
+    box->setFont(kioskPixelFont(kBoxPixels, false));
     box->setMinimumHeight(kBoxHeight);
     box->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(QString::fromLatin1(colour)));
     m_rows->addWidget(box, row, 1);
@@ -163,14 +158,5 @@ QLineEdit* ServiceWindow::newPinBox(const char* name)
 void ServiceWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Without a window manager a dialog would open at its parent's corner.
-    adjustSize();
-    const QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (opener)
-        area = opener->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - rect().center());
+    centreOnParentWindow(*this);
 }

@@ -225,7 +225,9 @@ void MainWindow::connectServices()
     // The service menu. The services that show the balance have it refreshed
     // from the server before their window opens.
     const auto payment = [this](SchoolCharge charge) {
-        return [this, charge] { PaymentWindow(charge, m_parts, m_messages, this).exec(); };
+        return [this, charge] {
+            PaymentWindow(charge, m_parts, m_messages, this).exec();
+        };
     };
     m_services = {
         {m_cmdSchool, true, payment(SchoolCharge::SchoolFee)},
@@ -233,7 +235,10 @@ void MainWindow::connectServices()
         {m_cmdInfaq, true, payment(SchoolCharge::Infaq)},
         {m_cmdWaqf, true, payment(SchoolCharge::Waqf)},
         // The activity log names a transfer by the product chosen on the main screen.
-        {m_cmdVoucher, true, [this] { TransferWindow(m_cboJenis->currentText(), m_parts, m_messages, this).exec(); }},
+        {m_cmdVoucher, true,
+         [this] {
+             TransferWindow(m_cboJenis->currentText(), m_parts, m_messages, this).exec();
+         }},
         {m_cmdPelnu, true, {}},
         {m_cmdGantiPin, false, {}},
         {m_cmdMutasi, false, {}},

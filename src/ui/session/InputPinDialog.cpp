@@ -23,13 +23,6 @@ constexpr int kButtonPixels = 20;
 constexpr QSize kResetSize(64, 56);
 constexpr QSize kKeluarSize(160, 56);
 
-QFont pixelFont(int pixels)
-{
-    QFont font = kioskFont(QStringLiteral("Arial"), 12);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 // Hiding the widget after a payment keeps its place, so the rest of the dialog does not jump.
 void keepPlaceWhenHidden(QWidget* widget)
 {
@@ -52,14 +45,14 @@ InputPinDialog::InputPinDialog(KioskParts& parts, MessageSeam& messages, QWidget
     m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
     m_lblInfo->setAlignment(Qt::AlignCenter);
     m_lblInfo->setWordWrap(true);
-    m_lblInfo->setFont(pixelFont(kInfoPixels));
+    m_lblInfo->setFont(kioskPixelFont(kInfoPixels));
 
     m_txtRfid = new QLineEdit(this);
     m_txtRfid->setObjectName(QStringLiteral("txtRfid"));
     m_txtRfid->setEchoMode(QLineEdit::Password);
     m_txtRfid->setMaxLength(kCardLength);
     m_txtRfid->setAlignment(Qt::AlignCenter);
-    m_txtRfid->setFont(pixelFont(kEntryPixels));
+    m_txtRfid->setFont(kioskPixelFont(kEntryPixels));
     m_txtRfid->setMinimumWidth(260);
     m_txtRfid->setMinimumHeight(kEntryHeight);
     keepPlaceWhenHidden(m_txtRfid);
@@ -68,7 +61,7 @@ InputPinDialog::InputPinDialog(KioskParts& parts, MessageSeam& messages, QWidget
     m_cmdReset->setObjectName(QStringLiteral("cmdReset"));
     m_cmdReset->setAutoDefault(false);
     m_cmdReset->setFocusPolicy(Qt::NoFocus);
-    m_cmdReset->setFont(pixelFont(kButtonPixels));
+    m_cmdReset->setFont(kioskPixelFont(kButtonPixels));
     m_cmdReset->setMinimumSize(kResetSize);
     keepPlaceWhenHidden(m_cmdReset);
     m_cmdKeluar = new QPushButton(QStringLiteral("KELUAR"), this);
@@ -76,7 +69,7 @@ InputPinDialog::InputPinDialog(KioskParts& parts, MessageSeam& messages, QWidget
     m_cmdKeluar->setAutoDefault(false);
     m_cmdKeluar->setFocusPolicy(Qt::NoFocus);
     m_cmdKeluar->setStyleSheet(QStringLiteral("background-color: #FFC0C0;"));
-    m_cmdKeluar->setFont(pixelFont(kButtonPixels));
+    m_cmdKeluar->setFont(kioskPixelFont(kButtonPixels));
     m_cmdKeluar->setMinimumSize(kKeluarSize);
 
     auto* layout = new QGridLayout(this);

@@ -29,8 +29,7 @@ QString subtitleOf(SchoolCharge charge)
 } // namespace
 
 PaymentWindow::PaymentWindow(SchoolCharge charge, KioskParts& parts, MessageSeam& messages, QWidget* parent)
-    : ServiceWindow(QStringLiteral("frmTransaksiBaru"), parent), m_charge(charge), m_parts(parts),
-      m_messages(messages)
+    : ServiceWindow(QStringLiteral("frmTransaksiBaru"), parent), m_charge(charge), m_parts(parts), m_messages(messages)
 {
     setTitle(PaymentService::title(charge));
     setSubtitle(subtitleOf(charge));
