@@ -64,6 +64,11 @@ public:
     QStringList statements(qint64 connectionId) const;
 };
 
+// The writes among `statements`, in order, named for comparing: "debit",
+// "credit", "journal", "shop journal", "order", "activity", "recompute ACCOUNT",
+// "commit"; any other write as it stands.
+QStringList writesInOrder(const QStringList& statements);
+
 // Test triggers: created as administrator, dropped by dropTriggers().
 void createTrigger(const QString& name, const QString& definition);
 void dropTriggers();

@@ -362,25 +362,7 @@ void TestPosting::statementOrder()
         QVERIFY(outcome.ok());
         QVERIFY(outcome->posted());
         // Every write of the posting, in the order the server ran them.
-        for (const QString& statement : log.statements(connection)) {
-            const QString s = statement.toLower();
-            if (s.startsWith("insert into `vovizado-dev`.data_tabungan_trans"))
-                written << (s.contains("trans_kode = '14'") ? QStringLiteral("debit") : QStringLiteral("credit"));
-            else if (s.startsWith("insert into data_transaksi"))
-                written << QStringLiteral("journal");
-            else if (s.startsWith("insert into `aio-pelnu`.data_transaksi"))
-                written << QStringLiteral("shop journal");
-            else if (s.startsWith("insert into `aio-pelnu`.data_barang_order"))
-                written << QStringLiteral("order");
-            else if (s.startsWith("insert into log_transaksi"))
-                written << QStringLiteral("activity");
-            else if (s.startsWith("call"))
-                written << QStringLiteral("recompute ") + statement.section(QLatin1Char('\''), 1, 1);
-            else if (s == QLatin1String("commit"))
-                written << QStringLiteral("commit");
-            else if (s.startsWith("insert") || s.startsWith("update") || s.startsWith("delete"))
-                written << statement;
-        }
+        written = writesInOrder(log.statements(connection));
     }
     QCOMPARE(written, expected);
 }

@@ -192,22 +192,10 @@ void TestTransferService::bothLegsInOrderWithTheirDescriptions()
     {
         StatementLog log;
         QCOMPARE(transfer(kEko, 20000, QStringLiteral("222222")).value(), Status::Posted);
-        for (const QString& statement : log.statements(connection)) {
-            const QString s = statement.toLower();
-            if (s.startsWith("insert into `vovizado-dev`.data_tabungan_trans"))
-                written << (s.contains("trans_kode = '14'") ? QStringLiteral("debit") : QStringLiteral("credit"));
-            else if (s.startsWith("insert into data_transaksi"))
-                written << QStringLiteral("journal");
-            else if (s.startsWith("insert into log_transaksi"))
-                written << QStringLiteral("activity");
-            else if (s.startsWith("call"))
-                written << QStringLiteral("recompute ") + statement.section(QLatin1Char('\''), 1, 1);
-            else if (s.startsWith("insert") || s.startsWith("update") || s.startsWith("delete"))
-                written << statement;
-        }
+        written = writesInOrder(log.statements(connection));
     }
-    QCOMPARE(written,
-             QStringList({"debit", "journal", "activity", "credit", "recompute " + kRina, "recompute " + kEko}));
+    QCOMPARE(written, QStringList({"debit", "journal", "activity", "credit", "recompute " + kRina, "recompute " + kEko,
+                                   "commit"}));
 
     const QSqlRecord debit = row(QStringLiteral(
         "SELECT * FROM `vovizado-dev`.data_tabungan_trans WHERE trans_kode = '14' AND trans_id LIKE 'LMR%'"));
