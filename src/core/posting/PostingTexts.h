@@ -3,6 +3,7 @@
 #include <QString>
 
 // Remarks and ledger descriptions that the forms hand to the posting service.
+// A remark is what the holder was told, so the windows show these same texts.
 namespace PostingTexts {
 
 // log_keterangan of a completed posting.

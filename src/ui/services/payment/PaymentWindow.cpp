@@ -88,7 +88,7 @@ void PaymentWindow::process()
         m_txtPin->setFocus();
         return;
     case PaymentService::Status::InsufficientBalance:
-        warn(QStringLiteral("Saldo tidak mencukupi!"));
+        warn(PostingTexts::insufficientBalanceRemark());
         return;
     case PaymentService::Status::PinNotAccepted:
         return;

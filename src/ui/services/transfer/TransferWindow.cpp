@@ -1,6 +1,7 @@
 #include "ui/services/transfer/TransferWindow.h"
 
 #include "core/KioskParts.h"
+#include "core/posting/PostingTexts.h"
 #include "ui/common/AmountBox.h"
 #include "ui/common/ErrorMessage.h"
 #include "ui/common/MessageSeam.h"
@@ -131,17 +132,17 @@ void TransferWindow::process()
     case TransferService::Status::DestinationMissing:
         return refuse(QStringLiteral("No. Rekening tujuan tidak boleh kosong!"), m_txtRekening);
     case TransferService::Status::DestinationInvalid:
-        return refuse(QStringLiteral("No. Rekening tujuan tidak valid!"), m_txtRekening);
+        return refuse(PostingTexts::receiverNotAllowedRemark(), m_txtRekening);
     case TransferService::Status::DestinationNotFound:
         return refuse(QStringLiteral("No. Rekening tidak valid!"), m_txtRekening);
     case TransferService::Status::InvalidAmount:
         return refuse(QStringLiteral("Nominal tidak valid!"), m_txtNominal);
     case TransferService::Status::OverLimit:
-        return refuse(QStringLiteral("Nominal Rp. melebihi limit transfer!"), m_txtNominal);
+        return refuse(PostingTexts::overTransferLimitRemark(), m_txtNominal);
     case TransferService::Status::WrongPin:
         return refuse(QStringLiteral("PIN tidak valid!"), m_txtPin);
     case TransferService::Status::InsufficientBalance:
-        return refuse(QStringLiteral("Saldo tidak mencukupi!"), nullptr);
+        return refuse(PostingTexts::insufficientBalanceRemark(), nullptr);
     case TransferService::Status::Posted:
         break;
     }
