@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QString>
+#include <QVariantList>
+
+class QPushButton;
+
+// Drives a service window through its widgets as a holder would, for the
+// tests of the windows.
+namespace WindowDriver {
+
+// The first column of the first row, as a number.
+int count(const QString& sql, const QVariantList& values = {});
+
+// Rows the kiosk wrote: ledger rows numbered "LMR...", journal rows, activity rows.
+int ledgerRows();
+int journalRows();
+int activityRows();
+
+// The control named `name`; the test stops when there is none.
+template <typename Widget = QLineEdit> Widget* child(QDialog* window, const char* name)
+{
+    auto* found = window->findChild<Widget*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
+void click(QDialog* window, const char* name);
+
+// Taps the box, then types; a '\b' is the backspace key. The amount box
+// selects itself when it gains the focus, so what it held is replaced.
+void typeInto(QLineEdit* box, const QString& keys);
+
+// The objectName of the widget with the focus, once pending events are handled.
+QString focusedName();
+
+// A refusal that puts the focus somewhere is only seen doing so when the
+// focus was elsewhere before PROSES: moves it from the PIN box to the amount
+// box, or from any other to the PIN box, when `name` has it.
+void moveFocusAwayFrom(QDialog* window, const QString& name);
+
+} // namespace WindowDriver
