@@ -145,6 +145,33 @@ void ServiceWindow::addDisplayRow(const QString& caption, QLineEdit* box, const 
     m_rows->addWidget(box, row, 1);
 }
 
+QLabel* ServiceWindow::addNote(const QString& text)
+{
+    auto* note = new QLabel(text, this);
+    note->setFont(kioskPixelFont(kSubtitlePixels, false));
+    note->setStyleSheet(QStringLiteral("color: white;"));
+    m_rows->addWidget(note, m_rows->rowCount(), 1, 1, 2);
+    return note;
+}
+
+void ServiceWindow::addWideWidget(QWidget* widget)
+{
+    widget->setParent(this);
+    m_rows->addWidget(widget, m_rows->rowCount(), 0, 1, 3);
+    m_rows->setRowStretch(m_rows->rowCount() - 1, 1);
+}
+
+void ServiceWindow::setProcessCaption(const QString& caption)
+{
+    m_cmdSimpan->setText(caption);
+}
+
+void ServiceWindow::removeProcessButton()
+{
+    delete m_cmdSimpan;
+    m_cmdSimpan = nullptr;
+}
+
 QLineEdit* ServiceWindow::newPinBox(const char* name)
 {
     auto* box = new QLineEdit(this);

@@ -32,9 +32,19 @@ protected:
     void addDisplayRow(const QString& caption, QLineEdit* box, const char* colour);
     // A masked box for a PIN of at most six characters.
     QLineEdit* newPinBox(const char* name);
+    // A line under the rows, such as a hint.
+    QLabel* addNote(const QString& text);
+    // A widget across the whole width (a list), which takes the spare height.
+    void addWideWidget(QWidget* widget);
+
+    // The action's caption: "PROSES" unless the form says "SIMPAN".
+    void setProcessCaption(const QString& caption);
+    // A window that only shows something has KELUAR alone.
+    void removeProcessButton();
 
     // PROSES: the window's action.
     QPushButton* processButton() const { return m_cmdSimpan; }
+    QPushButton* closeButton() const { return m_cmdKeluar; }
 
     void showEvent(QShowEvent* event) override;
 

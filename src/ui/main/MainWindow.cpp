@@ -10,8 +10,12 @@
 #include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/main/MainLayout.h"
+#include "ui/services/dues/DuesWindow.h"
 #include "ui/services/payment/PaymentWindow.h"
+#include "ui/services/pinblock/PinBlockWindow.h"
+#include "ui/services/pinchange/PinChangeWindow.h"
 #include "ui/services/quickpayment/QuickPaymentWindow.h"
+#include "ui/services/statement/StatementWindow.h"
 #include "ui/services/transfer/TransferWindow.h"
 #include "ui/session/InputPinDialog.h"
 #include "ui/widgets/WrappingButton.h"
@@ -240,10 +244,24 @@ void MainWindow::connectServices()
              TransferWindow(m_cboJenis->currentText(), m_parts, m_messages, this).exec();
          }},
         {m_cmdPelnu, true, {}},
-        {m_cmdGantiPin, false, {}},
-        {m_cmdMutasi, false, {}},
-        {m_cmdTunggakan, false, {}},
-        {m_cmdBlock, false, {}},
+        // A changed PIN ends the session: the holder starts again with the new one.
+        {m_cmdGantiPin, false,
+         [this] {
+             if (PinChangeWindow(m_parts, m_messages, this).exec() == QDialog::Accepted)
+                 finishSession();
+         }},
+        {m_cmdMutasi, false,
+         [this] {
+             StatementWindow(m_parts, m_messages, this).exec();
+         }},
+        {m_cmdTunggakan, false,
+         [this] {
+             DuesWindow(m_parts, m_messages, this).exec();
+         }},
+        {m_cmdBlock, false,
+         [this] {
+             PinBlockWindow(m_parts, m_messages, this).exec();
+         }},
     };
     for (const ServiceEntry& service : std::as_const(m_services))
         connect(service.button, &QPushButton::clicked, this, [this, service] { openService(service); });

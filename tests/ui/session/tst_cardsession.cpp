@@ -220,7 +220,7 @@ void TestCardSession::serviceButtonsRefreshTheBalance()
     // The buttons without a balance leave it alone.
     TestDatabase::exec(
         QStringLiteral("DELETE FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id LIKE 'TAB2024010600%'"));
-    QTest::mouseClick(m_kiosk->window->findChild<QPushButton*>(QStringLiteral("cmdMutasi")), Qt::LeftButton);
+    QVERIFY(m_kiosk->withModal("cmdMutasi", [](QDialog*) {}));
     QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("501,000"));
 }
 

@@ -1,0 +1,3 @@
+#include "core/services/dues/DuesService.h"
+
+DuesService::DuesService(KioskParts& parts) : m_parts(parts) {}

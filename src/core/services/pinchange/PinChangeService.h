@@ -1,0 +1,12 @@
+#pragma once
+
+class KioskParts;
+
+class PinChangeService
+{
+public:
+    explicit PinChangeService(KioskParts& parts);
+
+private:
+    KioskParts& m_parts;
+};

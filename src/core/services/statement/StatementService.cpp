@@ -1,0 +1,3 @@
+#include "core/services/statement/StatementService.h"
+
+StatementService::StatementService(KioskParts& parts) : m_parts(parts) {}

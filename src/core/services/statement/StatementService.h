@@ -1,0 +1,12 @@
+#pragma once
+
+class KioskParts;
+
+class StatementService
+{
+public:
+    explicit StatementService(KioskParts& parts);
+
+private:
+    KioskParts& m_parts;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/common/ServiceWindow.h"
+
+class KioskParts;
+class MessageSeam;
+
+class PinBlockWindow final : public ServiceWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PinBlockWindow)
+
+public:
+    PinBlockWindow(KioskParts& parts, MessageSeam& messages, QWidget* parent = nullptr);
+
+private:
+    KioskParts& m_parts;
+    MessageSeam& m_messages;
+};
