@@ -5,6 +5,7 @@
 #include "ui/common/ErrorMessage.h"
 #include "ui/common/KioskFonts.h"
 #include "ui/common/MessageSeam.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -40,6 +41,9 @@ InputPinDialog::InputPinDialog(KioskParts& parts, MessageSeam& messages, QWidget
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // A gold frame sets the dialog apart from the main screen behind it.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("InputPinDialog { border: 4px solid #f0b400; }"));
 
     m_lblInfo = new QLabel(QStringLiteral("TEMPELKAN ID CARD ANDA!"), this);
     m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
@@ -87,6 +91,12 @@ InputPinDialog::InputPinDialog(KioskParts& parts, MessageSeam& messages, QWidget
     });
     connect(m_cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
     m_txtRfid->setFocus();
+}
+
+void InputPinDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnParentWindow(*this);
 }
 
 void InputPinDialog::setMode(Mode mode)

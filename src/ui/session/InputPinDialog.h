@@ -42,6 +42,9 @@ public:
     // The card check of the card mode: runs when the box holds ten characters.
     void checkCard();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void onTextChanged(const QString& text);
 
