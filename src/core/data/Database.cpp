@@ -137,6 +137,11 @@ void Database::rollback()
     m_inTransaction = false;
 }
 
+int Database::boundedWait(int seconds) const
+{
+    return qBound(1, seconds, qMax(1, m_settings.readTimeoutSeconds - 1));
+}
+
 Result<QString> Database::serverVersion()
 {
     Result<QSqlQuery> result = query(QStringLiteral("SELECT VERSION()"));

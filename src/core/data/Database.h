@@ -38,6 +38,11 @@ public:
 
     Result<QString> serverVersion();
 
+    // `seconds` of waiting for a lock, at least one and kept below the read
+    // timeout: a wait the client library gives up on first would look like a
+    // lost connection.
+    int boundedWait(int seconds) const;
+
 private:
     Error errorFrom(const QSqlError& error, const QString& what);
     Result<void> ensureOpen();

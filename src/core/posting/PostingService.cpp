@@ -48,8 +48,7 @@ QString PostingService::busyMessage()
 
 int PostingService::lockWaitSeconds() const
 {
-    // A wait the client library gives up on first would look like a lost connection.
-    return qBound(1, m_lockWaitSeconds, qMax(1, m_db.settings().readTimeoutSeconds - 1));
+    return m_db.boundedWait(m_lockWaitSeconds);
 }
 
 namespace {
@@ -146,7 +145,8 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
         if (!limit)
             return limit.error();
         if (!limit->next())
-            return Error{QStringLiteral("the server did not return the transfer limit of %1.").arg(request.payer.account)};
+            return Error{
+                QStringLiteral("the server did not return the transfer limit of %1.").arg(request.payer.account)};
         // With the payer's row locked, no other transfer of this payer can
         // spend the same limit before this one commits.
         outcome.transferLimitLeft = moneyFromDatabase(limit->value(0));

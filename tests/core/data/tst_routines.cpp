@@ -122,10 +122,12 @@ void TestRoutines::duesOfTheSchoolYear()
     const MonthlyDues& july = dues->first();
     QCOMPARE(july.period, first.toString(QStringLiteral("yyyy-MM")));
     QCOMPARE(july.monthName, QStringLiteral("Juli"));
-    QCOMPARE(july.schoolFee, Money(350000)); // class 7A's tariff
-    QCOMPARE(july.mealFee, Money(450000));
-    QCOMPARE(july.total, Money(800000));
-    QCOMPARE(july.remark, QStringLiteral("BELUM LUNAS"));
+    if (months > 1) { // in July, July is this month and holds this month's payments
+        QCOMPARE(july.schoolFee, Money(350000)); // class 7A's tariff
+        QCOMPARE(july.mealFee, Money(450000));
+        QCOMPARE(july.total, Money(800000));
+        QCOMPARE(july.remark, QStringLiteral("BELUM LUNAS"));
+    }
     const MonthlyDues& now = dues->last();
     QCOMPARE(now.period, today.toString(QStringLiteral("yyyy-MM")));
     QCOMPARE(now.schoolFee, Money(0));
