@@ -17,10 +17,10 @@ struct PostingOutcome
     };
 
     Status status = Status::Refused;
-    QString firstNumber;     // N1: debit, journal and activity rows, and the receipt
-    QString secondNumber;    // N2 = N1 + 1: the credit row
-    Money balanceBefore = 0; // the spendable balance read inside the posting
-    Money balanceAfter = 0;  // balanceBefore - amount
+    QString firstNumber;         // N1: debit, journal and activity rows, and the receipt
+    QString secondNumber;        // N2 = N1 + 1: the credit row
+    Money balanceBefore = 0;     // the spendable balance read inside the posting
+    Money balanceAfter = 0;      // balanceBefore - amount
     Money transferLimitLeft = 0; // a transfer only: the limit left today, read inside the posting
     // Empty unless the activity row of a refusal could not be written.
     QString activityLogError;

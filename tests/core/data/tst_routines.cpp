@@ -122,7 +122,7 @@ void TestRoutines::duesOfTheSchoolYear()
     const MonthlyDues& july = dues->first();
     QCOMPARE(july.period, first.toString(QStringLiteral("yyyy-MM")));
     QCOMPARE(july.monthName, QStringLiteral("Juli"));
-    if (months > 1) { // in July, July is this month and holds this month's payments
+    if (months > 1) {                            // in July, July is this month and holds this month's payments
         QCOMPARE(july.schoolFee, Money(350000)); // class 7A's tariff
         QCOMPARE(july.mealFee, Money(450000));
         QCOMPARE(july.total, Money(800000));

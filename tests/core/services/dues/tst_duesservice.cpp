@@ -105,7 +105,7 @@ void TestDuesService::duesInTheWorkTablesOrder()
     }
     const MonthlyDues& july = dues->first();
     QCOMPARE(july.monthName, QStringLiteral("Juli"));
-    if (dues->size() > 1) { // in July, July is this month and holds this month's payment
+    if (dues->size() > 1) {                      // in July, July is this month and holds this month's payment
         QCOMPARE(july.schoolFee, Money(350000)); // class 7's tariff
         QCOMPARE(july.mealFee, Money(450000));
         QCOMPARE(july.total, Money(800000));
