@@ -31,6 +31,7 @@ bench: build
 	$(BUILD_DIR)/bench/bench_startup --config .local/kiosk.ini
 	$(BUILD_DIR)/bench/bench_posting --config .local/kiosk.ini
 	$(BUILD_DIR)/bench/bench_statement --config .local/kiosk.ini
+	$(BUILD_DIR)/bench/bench_report --config .local/kiosk.ini
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

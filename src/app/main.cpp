@@ -1,5 +1,6 @@
 #include "core/KioskParts.h"
 #include "core/data/Database.h"
+#include "core/data/FormHelpers.h"
 #include "core/data/KioskConfig.h"
 #include "core/print/ReceiptPrinter.h"
 #include "core/session/Clock.h"
@@ -140,7 +141,7 @@ int main(int argc, char* argv[])
     }
     Database db(config.database);
     SystemClock clock;
-    KioskParts parts(config, db, clock, **printer);
+    KioskParts parts(config, db, clock, **printer, std::make_unique<SystemHardwareAddressLookup>());
     QtMessageSeam messages;
     MainWindow window(parts, messages);
     if (config.windowed) {

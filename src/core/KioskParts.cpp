@@ -1,7 +1,11 @@
 #include "core/KioskParts.h"
 
-KioskParts::KioskParts(const KioskConfig& config, Database& db, const Clock& clock, ReceiptPrinter& printer)
-    : m_config(config), m_db(db), m_clock(clock), m_posting(db, clock),
+#include "core/session/LoginLog.h"
+
+KioskParts::KioskParts(const KioskConfig& config, Database& db, const Clock& clock, ReceiptPrinter& printer,
+                       std::unique_ptr<HardwareAddressLookup> hardwareLookup)
+    : m_config(config), m_db(db), m_clock(clock), m_hardwareLookup(std::move(hardwareLookup)),
+      m_networkIdentity(*m_hardwareLookup), m_posting(db, clock),
       m_receipts(db, printer, clock, CodePage(config.printerCodepage))
 {}
 
@@ -12,6 +16,11 @@ Result<void> KioskParts::loadStartupData()
         return data.error();
     m_startup = std::move(data.value());
     return {};
+}
+
+Result<QString> KioskParts::writeLoginLog()
+{
+    return LoginLog(m_db, m_clock, m_config.operatorAlias).write(m_networkIdentity.read());
 }
 
 Result<PrintOutcome> KioskParts::printLastReceipt()

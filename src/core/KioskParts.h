@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/Database.h"
+#include "core/data/FormHelpers.h"
 #include "core/data/KioskConfig.h"
 #include "core/data/Parameters.h"
 #include "core/data/Result.h"
@@ -9,18 +10,24 @@
 #include "core/print/ReceiptService.h"
 #include "core/session/Clock.h"
 #include "core/session/KioskSession.h"
+#include "core/session/NetworkIdentity.h"
 #include "core/session/Startup.h"
+
+#include <memory>
 
 class ReceiptPrinter;
 
 // The kiosk's parts, built once at start-up and handed to every window: the
 // configuration, the connection, the clock, the card session, what start-up
-// loaded, and the posting and receipt services. Windows build no services of
-// their own.
+// loaded, the machine's network identity, and the posting and receipt
+// services. Windows build no services of their own.
 class KioskParts final
 {
 public:
-    KioskParts(const KioskConfig& config, Database& db, const Clock& clock, ReceiptPrinter& printer);
+    // `hardwareLookup` resolves the machine's hardware address for the login
+    // record; tests pass a fixed one.
+    KioskParts(const KioskConfig& config, Database& db, const Clock& clock, ReceiptPrinter& printer,
+               std::unique_ptr<HardwareAddressLookup> hardwareLookup = std::make_unique<SystemHardwareAddressLookup>());
     KioskParts(const KioskParts&) = delete;
     KioskParts& operator=(const KioskParts&) = delete;
 
@@ -38,6 +45,12 @@ public:
     const StartupData& startupData() const { return m_startup; }
     const AppParameters& parameters() const { return m_startup.parameters; }
 
+    const NetworkIdentity& networkIdentity() const { return m_networkIdentity; }
+
+    // Records this start as a login of the configured operator alias and
+    // returns its session number; nothing is stored on error.
+    Result<QString> writeLoginLog();
+
     // Prints the receipt of the session's last posted transaction. The posting
     // stands whatever the outcome.
     Result<PrintOutcome> printLastReceipt();
@@ -48,6 +61,8 @@ private:
     const Clock& m_clock;
     KioskSession m_session;
     StartupData m_startup;
+    std::unique_ptr<HardwareAddressLookup> m_hardwareLookup;
+    NetworkIdentity m_networkIdentity;
     PostingService m_posting;
     ReceiptService m_receipts;
 };

@@ -35,6 +35,7 @@ namespace {
 const QString kRunningPrefix = QStringLiteral("CASHLESS APPLICATION - SELF TRANSACTION - Version ");
 const QString kTitlePrefix = QStringLiteral("SELF TRANSACTION - ");
 constexpr int kDefaultRetryMs = 5000;
+constexpr int kLoginLogRetryMs = 60 * 1000;
 
 // Customer numbers of eight characters or fewer have no photo.
 constexpr int kPhotoCustomerLength = 8;
@@ -68,6 +69,11 @@ MainWindow::MainWindow(KioskParts& parts, MessageSeam& messages, QWidget* parent
 
     m_retryTimer.setInterval(kDefaultRetryMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &MainWindow::start);
+
+    m_loginLogRetryTimer.setObjectName(QStringLiteral("loginLogRetryTimer"));
+    m_loginLogRetryTimer.setSingleShot(true);
+    m_loginLogRetryTimer.setInterval(kLoginLogRetryMs);
+    connect(&m_loginLogRetryTimer, &QTimer::timeout, this, &MainWindow::writeLoginLog);
 
     connect(&m_parts.session(), &KioskSession::changed, this, &MainWindow::showSession);
     qApp->installEventFilter(&m_idleWatch);
@@ -420,7 +426,33 @@ void MainWindow::start()
         m_retryTimer.start();
         return;
     }
+    // The kiosk serves without its login record rather than stay out of
+    // service for it: a failure goes to the operator's log and the record is
+    // tried again later, never in front of the holder.
+    writeLoginLog();
     completeStartup();
+}
+
+void MainWindow::writeLoginLog()
+{
+    if (m_loginLogWritten)
+        return;
+    // The write may wait for another kiosk's lock: never while a holder is
+    // being served.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (m_parts.session().isOpen() || (modal && modal != this)) {
+        m_loginLogRetryTimer.start();
+        return;
+    }
+    const Result<QString> written = m_parts.writeLoginLog();
+    if (!written) {
+        qWarning("Login record not written, trying again in %d s: %s", kLoginLogRetryMs / 1000,
+                 qPrintable(written.error().message));
+        m_loginLogRetryTimer.start();
+        return;
+    }
+    m_loginLogWritten = true;
+    m_loginLogRetryTimer.stop();
 }
 
 bool MainWindow::openConnection()

@@ -36,6 +36,12 @@ public:
     bool inService() const { return m_inService; }
     void setRetryInterval(int milliseconds);
 
+    // Writes this start's login record unless it is written already or a
+    // holder is at the kiosk; after a failure it is tried again every minute.
+    void writeLoginLog();
+    bool loginLogWritten() const { return m_loginLogWritten; }
+    bool loginLogRetryPending() const { return m_loginLogRetryTimer.isActive(); }
+
     // The menu rule: every command button off (or on), then START, FINISH,
     // BLOCK ACCOUNT and KELUAR on.
     void menuDisable();
@@ -104,12 +110,14 @@ private:
     bool m_inService = false;
     bool m_startupMessageShown = false;
     bool m_exitAuthorised = false;
+    bool m_loginLogWritten = false;
     QString m_photoShownFor;
     QHash<QWidget*, QRect> m_designGeometry;
     QHash<QWidget*, double> m_designPoints;
     int m_runningTextLeft = 0;
     QTimer m_runningTimer;
     QTimer m_retryTimer;
+    QTimer m_loginLogRetryTimer;
 
     // Every command button, in the order they were built: the menu rule's reach.
     QList<QPushButton*> m_commandButtons;

@@ -7,12 +7,16 @@
 #include "ui/common/KioskTexts.h"
 #include "ui/main/MainWindow.h"
 
+#include <AppVersion.h>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +37,7 @@ class TestMainWindow : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void loadsIntoTheIdleMenu();
     void selfOrderZeroHidesTheShopButton_data();
     void selfOrderZeroHidesTheShopButton();
@@ -43,6 +48,8 @@ private slots:
     void resizeKeepsKeluarInTheCorner();
     void runningTextWrapsAndChangesColour();
     void amountFieldFormatsAsTyped();
+    void startupWritesTheLoginRecord();
+    void failingLoginRecordKeepsTheKioskInServiceAndIsRetried();
 
 private:
     QStringList enabledButtons(const MainWindow& window) const;
@@ -57,6 +64,11 @@ void TestMainWindow::init()
     m_config = TestDatabase::config();
     m_config.amountFormat = AmountFormat(QLatin1Char(','));
     m_config.windowed = false;
+}
+
+void TestMainWindow::cleanup()
+{
+    TestDatabase::exec(QStringLiteral("DROP TRIGGER IF EXISTS `lumora`.test_login_fails"));
 }
 
 QStringList TestMainWindow::enabledButtons(const MainWindow& window) const
@@ -283,6 +295,82 @@ void TestMainWindow::amountFieldFormatsAsTyped()
     QTest::keyClicks(amount, QStringLiteral("1500000"));
     QCOMPARE(amount->text(), QStringLiteral("1,500,000"));
     QCOMPARE(amount->cursorPosition(), int(amount->text().size()));
+}
+
+void TestMainWindow::startupWritesTheLoginRecord()
+{
+    Database db(m_config.database);
+    ScriptedMessageSeam messages;
+    KioskParts parts(m_config, db, m_clock, m_printer);
+    MainWindow window(parts, messages);
+    window.start();
+    QVERIFY(window.inService());
+    QVERIFY(window.loginLogWritten());
+    QVERIFY(!window.loginLogRetryPending());
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM log_login")).toInt(), 1);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM log_login WHERE log_alias = '' AND "
+                                                 "log_session = 'SES2403070001' AND log_version = ? AND "
+                                                 "log_hostname <> ''"),
+                                  {QString::fromLatin1(kAppVersionText)})
+                 .toInt(),
+             1);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM data_pengguna_alias WHERE user_alias = '' "
+                                                 "AND user_session = 'SES2403070001' AND user_last_login IS NOT NULL"))
+                 .toInt(),
+             1);
+    QVERIFY(messages.shown().isEmpty());
+}
+
+void TestMainWindow::failingLoginRecordKeepsTheKioskInServiceAndIsRetried()
+{
+    {
+        // A single statement, but not one the prepared-statement protocol takes.
+        QSqlQuery create(TestDatabase::admin());
+        QVERIFY2(create.exec(QStringLiteral("CREATE TRIGGER `lumora`.test_login_fails BEFORE INSERT ON "
+                                            "`lumora`.log_login FOR EACH ROW SIGNAL SQLSTATE '45000' "
+                                            "SET MESSAGE_TEXT = 'login log unavailable'")),
+                 qPrintable(create.lastError().text()));
+    }
+    Database db(m_config.database);
+    ScriptedMessageSeam messages;
+    KioskParts parts(m_config, db, m_clock, m_printer);
+    MainWindow window(parts, messages);
+    window.show();
+    QSignalSpy completed(&window, &MainWindow::startupCompleted);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("login log unavailable")));
+    window.start();
+    QCOMPARE(completed.count(), 1);
+    QVERIFY(window.inService());
+    QVERIFY(messages.shown().isEmpty());
+    QStringList idle = kIdleButtons;
+    idle.sort();
+    QCOMPARE(enabledButtons(window), idle);
+    QVERIFY(!window.loginLogWritten());
+    QVERIFY(window.loginLogRetryPending());
+    const QString countLogins = QStringLiteral("SELECT COUNT(*) FROM log_login");
+    const QString countStamped =
+        QStringLiteral("SELECT COUNT(*) FROM data_pengguna_alias WHERE user_session = 'SES2403070001'");
+    QCOMPARE(TestDatabase::scalar(countLogins).toInt(), 0);
+    QCOMPARE(TestDatabase::scalar(countStamped).toInt(), 0);
+
+    // A retry that fails again changes nothing and tells the holder nothing.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("login log unavailable")));
+    window.writeLoginLog();
+    QVERIFY(window.loginLogRetryPending());
+    QCOMPARE(TestDatabase::scalar(countLogins).toInt(), 0);
+    QVERIFY(messages.shown().isEmpty());
+
+    TestDatabase::exec(QStringLiteral("DROP TRIGGER `lumora`.test_login_fails"));
+    window.writeLoginLog();
+    QVERIFY(window.loginLogWritten());
+    QVERIFY(!window.loginLogRetryPending());
+    QCOMPARE(TestDatabase::scalar(countLogins).toInt(), 1);
+    QCOMPARE(TestDatabase::scalar(countStamped).toInt(), 1);
+    // Written once: a later call writes nothing more.
+    window.writeLoginLog();
+    QCOMPARE(TestDatabase::scalar(countLogins).toInt(), 1);
+    QVERIFY(messages.shown().isEmpty());
+    QVERIFY(window.inService());
 }
 
 QTEST_MAIN(TestMainWindow)
