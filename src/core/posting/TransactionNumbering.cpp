@@ -1,5 +1,6 @@
 #include "core/posting/TransactionNumbering.h"
 
+#include "core/data/DailyCounter.h"
 #include "core/data/Database.h"
 #include "core/session/Clock.h"
 
@@ -16,16 +17,6 @@ Error usedUp(const QDate& day)
                  Error::Kind::Refused};
 }
 
-bool isCounter(const QString& text)
-{
-    if (text.size() != 4)
-        return false;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 TransactionNumbering::TransactionNumbering(Database& db, const Clock& clock) : m_db(db), m_clock(clock) {}
@@ -47,19 +38,8 @@ Result<QString> TransactionNumbering::next(const QDate& day) const
 
 Result<int> TransactionNumbering::highestCounter(const QDate& day) const
 {
-    Result<QSqlQuery> result = m_db.query(countingQuery(), countingValues(day));
-    if (!result)
-        return result.error();
-    if (!result->next() || result->value(0).isNull())
-        return 0;
-    const QString stored = result->value(0).toString();
-    // A counter that is not four digits would be read as something else and
-    // hand out a number that is already stored.
-    if (!isCounter(stored))
-        return Error{QStringLiteral("The ledger holds a transaction number of %1 that does not end in a four-digit "
-                                    "counter (\"%2\"); no number can be taken safely.")
-                         .arg(dayPrefix(day), stored)};
-    return stored.toInt();
+    return DailyCounter::highest(m_db, countingQuery(), countingValues(day),
+                                 QStringLiteral("The ledger holds a transaction number"), dayPrefix(day));
 }
 
 QString TransactionNumbering::countingQuery()
@@ -82,7 +62,8 @@ Result<QString> TransactionNumbering::following(const QString& number)
 {
     const QDate day = QDate::fromString(number.mid(kPrefix.size(), 8), QStringLiteral("yyyyMMdd"));
     const QString counter = number.right(4);
-    if (number.size() != kNumberLength || !number.startsWith(kPrefix) || !day.isValid() || !isCounter(counter))
+    if (number.size() != kNumberLength || !number.startsWith(kPrefix) || !day.isValid() ||
+        !DailyCounter::isCounter(counter))
         return Error{QStringLiteral("\"%1\" is not a transaction number.").arg(number)};
     if (counter.toInt() >= kLastCounter)
         return usedUp(day);
@@ -97,5 +78,5 @@ QString TransactionNumbering::dayPrefix(const QDate& day)
 QString TransactionNumbering::format(const QDate& day, int counter)
 {
     static_assert(kPrefixLength + 4 == kNumberLength);
-    return dayPrefix(day) + QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
+    return DailyCounter::format(dayPrefix(day), counter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/DailyCounter.h"
 #include "core/data/Result.h"
 
 #include <QDate>
@@ -18,7 +19,7 @@ class Database;
 class TransactionNumbering
 {
 public:
-    static constexpr int kLastCounter = 9999;
+    static constexpr int kLastCounter = DailyCounter::kLast;
 
     TransactionNumbering(Database& db, const Clock& clock);
 

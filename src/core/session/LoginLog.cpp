@@ -1,5 +1,6 @@
 #include "core/session/LoginLog.h"
 
+#include "core/data/DailyCounter.h"
 #include "core/data/Database.h"
 #include "core/posting/NumberingLock.h"
 #include "core/session/Clock.h"
@@ -8,17 +9,6 @@
 
 namespace {
 const QString kPrefix = QStringLiteral("SES");
-
-bool isCounter(const QString& text)
-{
-    if (text.size() != 4)
-        return false;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
 
 // A null text would be bound as NULL; the record holds empty text instead.
 QVariant text(const QString& value)
@@ -143,19 +133,8 @@ Result<QString> LoginLog::confirmAfterLostCommit(const QString& session, const E
 
 Result<int> LoginLog::highestCounter(const QDate& day)
 {
-    Result<QSqlQuery> result = m_db.query(countingQuery(), countingValues(day));
-    if (!result)
-        return result.error();
-    if (!result->next() || result->value(0).isNull())
-        return 0;
-    const QString stored = result->value(0).toString();
-    // A counter that is not four digits would be read as something else and
-    // hand out a number that is already stored.
-    if (!isCounter(stored))
-        return Error{QStringLiteral("an operator record holds a session number of %1 that does not end in a "
-                                    "four-digit counter (\"%2\"); no number can be taken safely.")
-                         .arg(dayPrefix(day), stored)};
-    return stored.toInt();
+    return DailyCounter::highest(m_db, countingQuery(), countingValues(day),
+                                 QStringLiteral("an operator record holds a session number"), dayPrefix(day));
 }
 
 QString LoginLog::lockName()
@@ -170,7 +149,7 @@ QString LoginLog::dayPrefix(const QDate& day)
 
 QString LoginLog::format(const QDate& day, int counter)
 {
-    return dayPrefix(day) + QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
+    return DailyCounter::format(dayPrefix(day), counter);
 }
 
 QString LoginLog::countingQuery()

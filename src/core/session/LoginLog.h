@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/DailyCounter.h"
 #include "core/data/Result.h"
 #include "core/session/NetworkIdentity.h"
 
@@ -20,7 +21,7 @@ class Database;
 class LoginLog
 {
 public:
-    static constexpr int kLastCounter = 9999;
+    static constexpr int kLastCounter = DailyCounter::kLast;
     static constexpr int kDefaultLockWaitSeconds = 5;
 
     // `alias` is the operator alias written in the row and keyed on in the update.

@@ -1,0 +1,39 @@
+#include "core/data/DailyCounter.h"
+
+#include "core/data/Database.h"
+
+namespace DailyCounter {
+
+bool isCounter(const QString& text)
+{
+    if (text.size() != 4)
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+QString format(const QString& dayPrefix, int counter)
+{
+    return dayPrefix + QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
+}
+
+Result<int> highest(Database& db, const QString& countingQuery, const QVariantList& values, const QString& holder,
+                    const QString& dayPrefix)
+{
+    Result<QSqlQuery> result = db.query(countingQuery, values);
+    if (!result)
+        return result.error();
+    if (!result->next() || result->value(0).isNull())
+        return 0;
+    const QString stored = result->value(0).toString();
+    if (!isCounter(stored))
+        return Error{QStringLiteral("%1 of %2 that does not end in a four-digit counter (\"%3\"); no number can be "
+                                    "taken safely.")
+                         .arg(holder, dayPrefix, stored)};
+    return stored.toInt();
+}
+
+} // namespace DailyCounter
