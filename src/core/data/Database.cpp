@@ -14,6 +14,11 @@ bool isConnectionError(const QSqlError& error)
 }
 } // namespace
 
+QVariant boundText(const QString& value)
+{
+    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+}
+
 Database::Database(DatabaseSettings settings, QString connectionName)
     : m_settings(std::move(settings)), m_connectionName(std::move(connectionName))
 {}

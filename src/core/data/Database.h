@@ -8,6 +8,10 @@
 #include <QString>
 #include <QVariantList>
 
+// A text to bind: the driver sends a null QString as SQL NULL, which the
+// NOT NULL text columns refuse, so a null text goes as empty text.
+QVariant boundText(const QString& value);
+
 // The kiosk's one connection to the school's database server. Every statement
 // goes through here with its values bound, never spliced into the SQL text,
 // and every failure comes back as an Error carrying the server's message.

@@ -2,14 +2,6 @@
 
 #include "core/data/Database.h"
 
-namespace {
-// The driver sends a null QString as SQL NULL, which NOT NULL text columns refuse.
-QVariant text(const QString& value)
-{
-    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
-}
-} // namespace
-
 ActivityEntry ActivityEntry::of(const Holder& holder, const QString& kind, Money amount)
 {
     ActivityEntry entry;
@@ -29,8 +21,9 @@ Result<void> ActivityLog::write(const ActivityEntry& entry)
     QString sql = QStringLiteral("INSERT INTO log_transaksi SET log_tanggal = NOW(), log_time = NOW(), log_user = ?, "
                                  "log_rekening = ?, log_rfid = ?, log_nama = ?, log_kelas = ?, log_transaksi = ?, "
                                  "log_nominal = ?, log_keterangan = ?");
-    QVariantList values = {text(entry.user),      text(entry.account), text(entry.card),       text(entry.name),
-                           text(entry.className), text(entry.kind),    QVariant(entry.amount), text(entry.remark)};
+    QVariantList values = {boundText(entry.user),  boundText(entry.account),   boundText(entry.card),
+                           boundText(entry.name),  boundText(entry.className), boundText(entry.kind),
+                           QVariant(entry.amount), boundText(entry.remark)};
     if (!entry.transactionId.isEmpty()) {
         sql += QStringLiteral(", log_transid = ?");
         values.append(entry.transactionId);

@@ -5,11 +5,6 @@
 #include "core/posting/TransactionNumbering.h"
 
 namespace {
-// The driver sends a null QString as SQL NULL, which NOT NULL text columns refuse.
-QVariant text(const QString& value)
-{
-    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
-}
 
 QString nothingPosted(const QString& why)
 {
@@ -186,17 +181,17 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
 
     const QString kuitansi = request.receiptNumber ? QStringLiteral("trans_kuitansi = ?, ") : QString();
     QVariantList debit = {outcome.firstNumber,
-                          text(request.payer.account),
-                          text(request.payer.customerNumber),
-                          text(request.channel),
-                          text(request.payer.card),
+                          boundText(request.payer.account),
+                          boundText(request.payer.customerNumber),
+                          boundText(request.channel),
+                          boundText(request.payer.card),
                           QVariant(request.amount),
                           QVariant(outcome.balanceAfter),
-                          text(request.receivingAccount),
-                          text(request.debitDescription)};
+                          boundText(request.receivingAccount),
+                          boundText(request.debitDescription)};
     if (request.receiptNumber)
-        debit.append(text(*request.receiptNumber));
-    debit.append(text(request.alias));
+        debit.append(boundText(*request.receiptNumber));
+    debit.append(boundText(request.alias));
     if (Result<void> r = m_db.exec(
             QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = ?, trans_tanggal = NOW(), "
                            "trans_kode = '14', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "
@@ -214,10 +209,10 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
                            "trans_nasabah_kelas = ?, trans_channel = ?, trans_rfid = ?, trans_jumlah = ?, "
                            "trans_saldo_awal = ?, trans_saldo_akhir = ?, trans_uraian = ?, trans_status = 0, "
                            "trans_reg_date = NOW(), trans_reg_time = NOW(), trans_reg_alias = '', trans_version = ?"),
-            {outcome.firstNumber, text(request.payer.account), text(request.payer.customerNumber),
-             text(request.payer.name), text(request.payer.className), text(request.channel), text(request.payer.card),
-             QVariant(request.amount), QVariant(outcome.balanceBefore), QVariant(outcome.balanceAfter),
-             text(request.debitDescription), text(request.journalVersion)});
+            {outcome.firstNumber, boundText(request.payer.account), boundText(request.payer.customerNumber),
+             boundText(request.payer.name), boundText(request.payer.className), boundText(request.channel),
+             boundText(request.payer.card), QVariant(request.amount), QVariant(outcome.balanceBefore),
+             QVariant(outcome.balanceAfter), boundText(request.debitDescription), boundText(request.journalVersion)});
         !r)
         return r.error();
 
@@ -229,11 +224,12 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
                                "trans_rfid = ?, trans_jumlah = ?, trans_saldo_awal = ?, trans_saldo_akhir = ?, "
                                "trans_uraian = ?, trans_kirim = ?, trans_status = 0, trans_reg_date = NOW(), "
                                "trans_reg_time = NOW(), trans_reg_alias = '', trans_version = ?"),
-                {outcome.firstNumber, text(request.payer.account), text(request.payer.customerNumber),
-                 text(request.shopJournal->orderNumber), text(request.payer.name), text(request.payer.className),
-                 text(request.channel), text(request.payer.card), QVariant(request.amount),
-                 QVariant(outcome.balanceBefore), QVariant(outcome.balanceAfter), text(request.debitDescription),
-                 text(request.shopJournal->delivery), text(request.journalVersion)});
+                {outcome.firstNumber, boundText(request.payer.account), boundText(request.payer.customerNumber),
+                 boundText(request.shopJournal->orderNumber), boundText(request.payer.name),
+                 boundText(request.payer.className), boundText(request.channel), boundText(request.payer.card),
+                 QVariant(request.amount), QVariant(outcome.balanceBefore), QVariant(outcome.balanceAfter),
+                 boundText(request.debitDescription), boundText(request.shopJournal->delivery),
+                 boundText(request.journalVersion)});
             !r)
             return r.error();
     }
@@ -246,13 +242,17 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
     if (Result<void> r = logActivity(request, PostingTexts::successRemark(), outcome.firstNumber); !r)
         return r.error();
 
-    QVariantList credit = {
-        outcome.secondNumber,        text(request.receivingAccount), text(request.payer.customerNumber),
-        text(request.channel),       text(request.payer.card),       QVariant(request.amount),
-        text(request.payer.account), text(request.creditDescription)};
+    QVariantList credit = {outcome.secondNumber,
+                           boundText(request.receivingAccount),
+                           boundText(request.payer.customerNumber),
+                           boundText(request.channel),
+                           boundText(request.payer.card),
+                           QVariant(request.amount),
+                           boundText(request.payer.account),
+                           boundText(request.creditDescription)};
     if (request.receiptNumber)
-        credit.append(text(*request.receiptNumber));
-    credit.append(text(request.alias));
+        credit.append(boundText(*request.receiptNumber));
+    credit.append(boundText(request.alias));
     if (Result<void> r = m_db.exec(
             QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = ?, trans_tanggal = NOW(), "
                            "trans_kode = '15', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "

@@ -10,12 +10,6 @@
 namespace {
 const QString kPrefix = QStringLiteral("SES");
 
-// A null text would be bound as NULL; the record holds empty text instead.
-QVariant text(const QString& value)
-{
-    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
-}
-
 QString notWritten(const QString& reason)
 {
     return QStringLiteral("The login record was not written: %1").arg(reason);
@@ -74,8 +68,8 @@ Result<QString> LoginLog::writeRows(const QDate& day, const MachineIdentity& mac
 
     // Without an operator record the number would never be stored where the
     // next login counts, and every login of the day would get the same one.
-    Result<QSqlQuery> record =
-        m_db.query(QStringLiteral("SELECT COUNT(*) FROM data_pengguna_alias WHERE user_alias = ?"), {text(m_alias)});
+    Result<QSqlQuery> record = m_db.query(
+        QStringLiteral("SELECT COUNT(*) FROM data_pengguna_alias WHERE user_alias = ?"), {boundText(m_alias)});
     if (!record)
         return record.error();
     if (!record->next() || record->value(0).toInt() == 0)
@@ -94,14 +88,14 @@ Result<QString> LoginLog::writeRows(const QDate& day, const MachineIdentity& mac
     if (Result<void> inserted = m_db.exec(
             QStringLiteral("INSERT INTO log_login SET  log_alias = ?, log_tanggal = now(), log_ipaddress = ?, "
                            "log_hostname = ?, log_macaddress = ?, log_version = ?, log_session = ? "),
-            {text(m_alias), text(machine.ipAddress), text(machine.hostName), text(machine.hardwareAddress),
-             QString::fromLatin1(kAppVersionText), session});
+            {boundText(m_alias), boundText(machine.ipAddress), boundText(machine.hostName),
+             boundText(machine.hardwareAddress), QString::fromLatin1(kAppVersionText), session});
         !inserted)
         return inserted.error();
     if (Result<void> updated =
             m_db.exec(QStringLiteral("UPDATE data_pengguna_alias SET user_session = ?, user_last_login = NOW() "
                                      "WHERE user_alias = ? "),
-                      {session, text(m_alias)});
+                      {session, boundText(m_alias)});
         !updated)
         return updated.error();
     return session;
@@ -122,7 +116,7 @@ Result<QString> LoginLog::confirmAfterLostCommit(const QString& session, const E
         return Error{unknown, Error::Kind::OutcomeUnknown};
     Result<QSqlQuery> stored =
         m_db.query(QStringLiteral("SELECT COUNT(*) FROM log_login WHERE log_session = ? AND log_alias = ?"),
-                   {session, text(m_alias)});
+                   {session, boundText(m_alias)});
     lock.release();
     if (!stored || !stored->next())
         return Error{unknown, Error::Kind::OutcomeUnknown};
