@@ -3,6 +3,7 @@
 // ledger as the server's administrator (root over the configured socket) with
 // rows of its own, measures, and removes everything it added.
 //   bench_posting --config FILE [--postings N] [--queries N]
+#include "BenchSupport.h"
 #include "core/data/Database.h"
 #include "core/data/KioskConfig.h"
 #include "core/posting/PostingService.h"
@@ -20,6 +21,8 @@
 #include <functional>
 #include <vector>
 
+using namespace BenchSupport;
+
 namespace {
 // Bench numbers live on a day of their own, far from any real one.
 const QDate kBenchDay(2099, 12, 31);
@@ -32,32 +35,11 @@ public:
     QDateTime now() const override { return QDateTime(kBenchDay, QTime(10, 0)); }
 };
 
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "bench_posting: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-void admin(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery query(QSqlDatabase::database(QStringLiteral("bench-admin")));
-    if (!query.prepare(sql))
-        fail(query.lastError().text() + QStringLiteral("\n") + sql);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(query.lastError().text() + QStringLiteral("\n") + sql);
-}
-
 QStringList explain(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query(QSqlDatabase::database(QStringLiteral("bench-admin")));
-    if (!query.prepare(QStringLiteral("EXPLAIN ") + sql))
-        fail(query.lastError().text());
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec() || !query.next())
-        fail(query.lastError().text());
+    QSqlQuery query = admin(QStringLiteral("EXPLAIN ") + sql, values);
+    if (!query.next())
+        fail(QStringLiteral("EXPLAIN returned no row\n") + sql);
     return {query.value(QStringLiteral("type")).toString(), query.value(QStringLiteral("key")).toString(),
             query.value(QStringLiteral("rows")).toString()};
 }
@@ -205,29 +187,12 @@ void print(const char* label, const Figures& f)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    auto option = [&](const QString& name, int fallback) {
-        const qsizetype at = args.indexOf(name);
-        return at > 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
-    };
-    const int postings = option(QStringLiteral("--postings"), 200);
-    const int queries = option(QStringLiteral("--queries"), 51);
-    const qsizetype configAt = args.indexOf(QStringLiteral("--config"));
-    Result<KioskConfig> config = loadKioskConfig(
-        resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
-    if (!config)
-        fail(config.error().message);
-    if (config->database.socket.isEmpty())
-        fail(QStringLiteral("the configuration names no socket; the bench fills the ledger as root over it."));
+    const int postings = BenchSupport::option(QStringLiteral("--postings"), 200);
+    const int queries = BenchSupport::option(QStringLiteral("--queries"), 51);
+    const KioskConfig config = BenchSupport::loadConfig();
+    BenchSupport::openAdmin(config);
 
-    QSqlDatabase root = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-admin"));
-    root.setUserName(QStringLiteral("root"));
-    root.setDatabaseName(config->database.name);
-    root.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(config->database.socket));
-    if (!root.open())
-        fail(root.lastError().text());
-
-    Database db(config->database, QStringLiteral("bench-kiosk"));
+    Database db(config.database, QStringLiteral("bench-kiosk"));
     if (Result<void> opened = db.open(); !opened)
         fail(opened.error().message);
 

@@ -3,6 +3,7 @@
 // server's administrator (root over the configured socket) under an alias of
 // its own, on a day far from any real one, and removes them afterwards.
 //   bench_report --config FILE [--runs N]
+#include "BenchSupport.h"
 #include "core/data/Database.h"
 #include "core/data/KioskConfig.h"
 #include "core/report/TransactionReport.h"
@@ -19,26 +20,11 @@
 #include <sys/resource.h>
 #include <vector>
 
+using namespace BenchSupport;
+
 namespace {
 const QDate kBenchDay(2099, 11, 30);
 const QString kAlias = QStringLiteral("BENCHREPORT");
-
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "bench_report: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-void admin(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery query(QSqlDatabase::database(QStringLiteral("bench-admin")));
-    if (!query.prepare(sql))
-        fail(query.lastError().text() + QStringLiteral("\n") + sql);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(query.lastError().text() + QStringLiteral("\n") + sql);
-}
 
 void removeBenchRows()
 {
@@ -114,24 +100,10 @@ int main(int argc, char* argv[])
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
-    const int runs = runsAt > 0 && runsAt + 1 < args.size() ? qMax(1, args.at(runsAt + 1).toInt()) : 7;
-    const qsizetype configAt = args.indexOf(QStringLiteral("--config"));
-    Result<KioskConfig> config = loadKioskConfig(
-        resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
-    if (!config)
-        fail(config.error().message);
-    if (config->database.socket.isEmpty())
-        fail(QStringLiteral("the configuration names no socket; the bench inserts the rows as root over it."));
-
-    QSqlDatabase root = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-admin"));
-    root.setUserName(QStringLiteral("root"));
-    root.setDatabaseName(config->database.name);
-    root.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(config->database.socket));
-    if (!root.open())
-        fail(root.lastError().text());
-    Database db(config->database, QStringLiteral("bench-report"));
+    const int runs = qMax(1, BenchSupport::option(QStringLiteral("--runs"), 7));
+    const KioskConfig config = BenchSupport::loadConfig();
+    BenchSupport::openAdmin(config);
+    Database db(config.database, QStringLiteral("bench-report"));
     if (Result<void> opened = db.open(); !opened)
         fail(opened.error().message);
     QTemporaryDir folder;
@@ -140,10 +112,10 @@ int main(int argc, char* argv[])
 
     // The smaller size first: the peak resident size only ever grows, so the
     // second figure shows what the larger report added.
-    const Figures small = measure(db, config->amountFormat, 1000, runs, folder.path());
+    const Figures small = measure(db, config.amountFormat, 1000, runs, folder.path());
     std::printf("1,000 rows (%d pages): median %.0f ms, min %.0f ms, max %.0f ms; peak RSS %.1f MB\n", small.pages,
                 small.median, small.min, small.max, small.peakRss / 1024.0);
-    const Figures large = measure(db, config->amountFormat, 10000, runs, folder.path());
+    const Figures large = measure(db, config.amountFormat, 10000, runs, folder.path());
     std::printf("10,000 rows (%d pages): median %.0f ms, min %.0f ms, max %.0f ms; peak RSS %.1f MB\n", large.pages,
                 large.median, large.min, large.max, large.peakRss / 1024.0);
     std::printf("goal: at most 2,000 ms median for 10,000 rows (%s); peak RSS growth from 1,000 to 10,000 rows: "

@@ -2,6 +2,8 @@
 // parameters and the product list, build and lay out the window. Prints the
 // median of several runs and the process's peak memory.
 //   bench_startup --config FILE [--runs N]
+#include "BenchSupport.h"
+#include "SilentSeam.h"
 #include "core/KioskParts.h"
 #include "core/data/Database.h"
 #include "core/data/KioskConfig.h"
@@ -17,31 +19,13 @@
 #include <sys/resource.h>
 #include <vector>
 
-namespace {
-class SilentSeam final : public MessageSeam
-{
-public:
-    void message(const QString& text, Icon, const QString&) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    void info(const QString&) override {}
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
-};
-} // namespace
-
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
-    const int runs = runsAt > 0 && runsAt + 1 < args.size() ? args.at(runsAt + 1).toInt() : 15;
-    const qsizetype configAt = args.indexOf(QStringLiteral("--config"));
-    Result<KioskConfig> config = loadKioskConfig(
-        resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
-    if (!config) {
-        std::fprintf(stderr, "%s\n", qPrintable(config.error().message));
-        return 1;
-    }
+    const int runs = BenchSupport::option(QStringLiteral("--runs"), 15);
+    const KioskConfig config = BenchSupport::loadConfig();
     SilentSeam seam;
     SystemClock clock;
     FileReceiptPrinter printer(QStringLiteral("/dev/null"));
@@ -49,8 +33,8 @@ int main(int argc, char* argv[])
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        Database db(config->database, QStringLiteral("bench%1").arg(i));
-        KioskParts parts(*config, db, clock, printer);
+        Database db(config.database, QStringLiteral("bench%1").arg(i));
+        KioskParts parts(config, db, clock, printer);
         MainWindow window(parts, seam);
         window.start();
         if (!window.inService()) {

@@ -4,6 +4,8 @@
 // the configured socket) to accounts of its own, prints the plans of the
 // statement's two queries, and removes everything it added.
 //   bench_statement --config FILE [--runs N]
+#include "BenchSupport.h"
+#include "SilentSeam.h"
 #include "core/KioskParts.h"
 #include "core/data/BackOfficeRoutines.h"
 #include "core/data/Database.h"
@@ -26,17 +28,10 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace BenchSupport;
+
 namespace {
 const QString kAccountPrefix = QStringLiteral("BENCHST");
-const QString kAdmin = QStringLiteral("bench-admin");
-
-class SilentSeam final : public MessageSeam
-{
-public:
-    void message(const QString& text, Icon, const QString&) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    void info(const QString&) override {}
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return {}; }
-};
 
 // The offscreen platform warns about every window it sizes; the figures are what matters here.
 void dropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -44,24 +39,6 @@ void dropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const 
     if (message.contains(QLatin1String("propagateSizeHints")))
         return;
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "bench_statement: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-QSqlQuery admin(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery query(QSqlDatabase::database(kAdmin));
-    if (!query.prepare(sql))
-        fail(query.lastError().text() + QStringLiteral("\n") + sql);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(query.lastError().text() + QStringLiteral("\n") + sql);
-    return query;
 }
 
 void removeBenchRows()
@@ -152,31 +129,17 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropPlatformNoise);
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
-    const int runs = std::max(1, runsAt > 0 && runsAt + 1 < args.size() ? args.at(runsAt + 1).toInt() : 21);
-    const qsizetype configAt = args.indexOf(QStringLiteral("--config"));
-    Result<KioskConfig> config = loadKioskConfig(
-        resolveConfigPath(configAt > 0 && configAt + 1 < args.size() ? args.at(configAt + 1) : QString()));
-    if (!config)
-        fail(config.error().message);
-    if (config->database.socket.isEmpty())
-        fail(QStringLiteral("the configuration names no socket; the bench adds its rows as root over it."));
+    const int runs = std::max(1, BenchSupport::option(QStringLiteral("--runs"), 21));
+    const KioskConfig config = BenchSupport::loadConfig();
+    BenchSupport::openAdmin(config);
 
-    QSqlDatabase root = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kAdmin);
-    root.setUserName(QStringLiteral("root"));
-    root.setDatabaseName(config->database.name);
-    root.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(config->database.socket));
-    if (!root.open())
-        fail(root.lastError().text());
-
-    Database db(config->database, QStringLiteral("bench-kiosk"));
+    Database db(config.database, QStringLiteral("bench-kiosk"));
     if (Result<void> opened = db.open(); !opened)
         fail(opened.error().message);
     SilentSeam seam;
     SystemClock clock;
     FileReceiptPrinter printer(QStringLiteral("/dev/null"));
-    KioskParts parts(*config, db, clock, printer);
+    KioskParts parts(config, db, clock, printer);
     if (Result<void> loaded = parts.loadStartupData(); !loaded)
         fail(loaded.error().message);
 
