@@ -1,6 +1,7 @@
 #include "ui/common/KioskInputDialog.h"
 
 #include "ui/common/KioskFonts.h"
+#include "ui/common/KioskPanel.h"
 #include "ui/common/WindowPlacement.h"
 
 #include <QFrame>
@@ -14,23 +15,10 @@ namespace {
 
 constexpr int kPromptPixels = 26;
 constexpr int kInputPixels = 28;
-constexpr int kButtonPixels = 24;
 constexpr int kMinimumWidth = 520;
 constexpr int kInputHeight = 56;
-constexpr QSize kButtonSize(160, 64);
 constexpr int kMargin = 24;
 constexpr int kSpacing = 20;
-const QString kPanelStyle = QStringLiteral("QFrame#panel { background-color: white; border: 3px solid #f0b400; }");
-
-QPushButton* largeButton(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setFont(kioskPixelFont(kButtonPixels));
-    button->setMinimumSize(kButtonSize);
-    return button;
-}
-
 } // namespace
 
 KioskInputDialog::KioskInputDialog(const QString& prompt, const QString& title, const QString& prefill, bool masked,
@@ -40,11 +28,7 @@ KioskInputDialog::KioskInputDialog(const QString& prompt, const QString& title, 
     setObjectName(QStringLiteral("kioskInputDialog"));
     setWindowTitle(title);
     setModal(true);
-    // Without a window manager there is no frame: a white panel with a border of the kiosk's gold stands
-    // out from whatever window lies below.
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("panel"));
-    panel->setStyleSheet(kPanelStyle);
+    QFrame* panel = KioskPanel::newPanel(this);
 
     m_prompt = new QLabel(prompt, panel);
     m_prompt->setObjectName(QStringLiteral("lblPrompt"));
@@ -60,9 +44,9 @@ KioskInputDialog::KioskInputDialog(const QString& prompt, const QString& title, 
     m_input->setMinimumHeight(kInputHeight);
     m_input->setAlignment(Qt::AlignCenter);
 
-    m_ok = largeButton(QStringLiteral("OK"), QStringLiteral("cmdOK"), panel);
+    m_ok = KioskPanel::newButton(QStringLiteral("OK"), QStringLiteral("cmdOK"), panel);
     m_ok->setDefault(true);
-    m_cancel = largeButton(QStringLiteral("BATAL"), QStringLiteral("cmdBatal"), panel);
+    m_cancel = KioskPanel::newButton(QStringLiteral("BATAL"), QStringLiteral("cmdBatal"), panel);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 

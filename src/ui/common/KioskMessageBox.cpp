@@ -1,6 +1,7 @@
 #include "ui/common/KioskMessageBox.h"
 
 #include "ui/common/KioskFonts.h"
+#include "ui/common/KioskPanel.h"
 #include "ui/common/WindowPlacement.h"
 
 #include <QFrame>
@@ -17,15 +18,10 @@ namespace {
 
 constexpr int kIconSize = 64;
 constexpr int kMessagePixels = 26;
-constexpr int kButtonPixels = 24;
 constexpr int kMinimumMessageWidth = 520;
-constexpr QSize kOkSize(160, 64);
 constexpr double kMaximumScreenShare = 0.8;
 constexpr int kMargin = 24;
 constexpr int kSpacing = 24;
-constexpr int kPanelBorder = 3;
-const QString kPanelStyle =
-    QStringLiteral("QFrame#panel { background-color: white; border: %1px solid #f0b400; }").arg(kPanelBorder);
 
 QStyle::StandardPixmap standardPixmap(MessageSeam::Icon icon)
 {
@@ -60,11 +56,7 @@ KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption,
     setObjectName(QStringLiteral("kioskMessageBox"));
     setWindowTitle(caption);
     setModal(true);
-    // Without a window manager there is no frame: a white panel with a border of the kiosk's gold stands
-    // out from whatever window lies below.
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("panel"));
-    panel->setStyleSheet(kPanelStyle);
+    QFrame* panel = KioskPanel::newPanel(this);
 
     m_icon = new QLabel(panel);
     m_icon->setObjectName(QStringLiteral("lblIcon"));
@@ -80,15 +72,12 @@ KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption,
     // The whole box stays within its share of the screen, icon and margins included, and longer text
     // wraps; only a screen too small for both gives up the minimum width.
     const int screenWidth = screenOf(parent ? parent->window() : nullptr)->availableGeometry().width();
-    const int widest =
-        int(screenWidth * kMaximumScreenShare) - m_icon->sizeHint().width() - kSpacing - 2 * (kMargin + kPanelBorder);
+    const int widest = int(screenWidth * kMaximumScreenShare) - m_icon->sizeHint().width() - kSpacing -
+                       2 * (kMargin + KioskPanel::kBorder);
     m_message->setMinimumWidth(std::min(kMinimumMessageWidth, widest));
     m_message->setMaximumWidth(std::max(widest, 0));
 
-    m_ok = new QPushButton(QStringLiteral("OK"), panel);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setFont(kioskPixelFont(kButtonPixels));
-    m_ok->setMinimumSize(kOkSize);
+    m_ok = KioskPanel::newButton(QStringLiteral("OK"), QStringLiteral("cmdOK"), panel);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
