@@ -17,12 +17,9 @@ JournalReader::~JournalReader()
 // and this reader agree on which rows share a key, whatever the column's collation.
 QString JournalReader::selectText(KeyCondition key, bool withLimit) const
 {
-    QString sql =
-        QStringLiteral("SELECT trans_id, trans_tanggal, trans_nasabah_nama, trans_nasabah_kelas, trans_jumlah, "
-                       "trans_reg_alias, trans_rekening FROM data_transaksi "
-                       "WHERE trans_tanggal >= ? AND trans_tanggal < ?");
-    if (!m_filter.alias.isEmpty())
-        sql += QStringLiteral(" AND trans_reg_alias = ?");
+    QString sql = QStringLiteral("SELECT trans_id, trans_tanggal, trans_nasabah_nama, trans_nasabah_kelas, "
+                                 "trans_jumlah, trans_reg_alias, trans_rekening FROM data_transaksi ") +
+                  filterCondition();
     if (key == KeyCondition::After) {
         sql += QStringLiteral(" AND trans_tanggal >= ? AND (trans_tanggal > ? OR "
                               "(trans_tanggal = ? AND BINARY trans_id > ?))");
@@ -33,6 +30,14 @@ QString JournalReader::selectText(KeyCondition key, bool withLimit) const
     if (withLimit)
         sql += QStringLiteral(" LIMIT ?");
     return sql;
+}
+
+QString JournalReader::filterCondition() const
+{
+    QString condition = QStringLiteral("WHERE trans_tanggal >= ? AND trans_tanggal < ?");
+    if (!m_filter.alias.isEmpty())
+        condition += QStringLiteral(" AND trans_reg_alias = ?");
+    return condition;
 }
 
 QVariantList JournalReader::filterValues() const
@@ -55,11 +60,8 @@ Result<void> JournalReader::open()
         return begun.error();
     m_open = true;
 
-    QString countSql =
-        QStringLiteral("SELECT COUNT(*) FROM data_transaksi WHERE trans_tanggal >= ? AND trans_tanggal < ?");
-    if (!m_filter.alias.isEmpty())
-        countSql += QStringLiteral(" AND trans_reg_alias = ?");
-    Result<QSqlQuery> counted = m_db.query(countSql, filterValues());
+    Result<QSqlQuery> counted =
+        m_db.query(QStringLiteral("SELECT COUNT(*) FROM data_transaksi ") + filterCondition(), filterValues());
     if (!counted) {
         close();
         return counted.error();

@@ -37,6 +37,8 @@ private:
         Equal, // exactly one key
     };
     QString selectText(KeyCondition key, bool withLimit) const;
+    // The period and alias condition, and its values in order.
+    QString filterCondition() const;
     QVariantList filterValues() const;
     Result<void> fetchChunk();
     Result<void> readRows(const QString& sql, const QVariantList& values);
