@@ -4,9 +4,9 @@
 
 namespace DailyCounter {
 
-bool isCounter(const QString& text)
+bool isCounter(const QString& text, int digits)
 {
-    if (text.size() != 4)
+    if (text.size() != digits)
         return false;
     for (QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -15,13 +15,13 @@ bool isCounter(const QString& text)
     return true;
 }
 
-QString format(const QString& dayPrefix, int counter)
+QString format(const QString& dayPrefix, int counter, int digits)
 {
-    return dayPrefix + QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
+    return dayPrefix + QStringLiteral("%1").arg(counter, digits, 10, QLatin1Char('0'));
 }
 
 Result<int> highest(Database& db, const QString& countingQuery, const QVariantList& values, const QString& holder,
-                    const QString& dayPrefix)
+                    const QString& dayPrefix, int digits)
 {
     Result<QSqlQuery> result = db.query(countingQuery, values);
     if (!result)
@@ -29,10 +29,12 @@ Result<int> highest(Database& db, const QString& countingQuery, const QVariantLi
     if (!result->next() || result->value(0).isNull())
         return 0;
     const QString stored = result->value(0).toString();
-    if (!isCounter(stored))
-        return Error{QStringLiteral("%1 of %2 that does not end in a four-digit counter (\"%3\"); no number can be "
+    if (!isCounter(stored, digits))
+        return Error{QStringLiteral("%1 of %2 that does not end in a %3-digit counter (\"%4\"); no number can be "
                                     "taken safely.")
-                         .arg(holder, dayPrefix, stored)};
+                         .arg(holder, dayPrefix)
+                         .arg(digits)
+                         .arg(stored)};
     return stored.toInt();
 }
 

@@ -7,25 +7,27 @@
 
 class Database;
 
-// Numbers made of a day's prefix and a four-digit counter (transaction and
-// login session numbers). The next number of a day is one more than the
-// highest counter stored under its prefix.
+// Numbers made of a day's prefix and a counter of fixed width: four digits for
+// transaction and login session numbers, three for shop orders. The next
+// number of a day is one more than the highest counter stored under its prefix.
 namespace DailyCounter {
 
 inline constexpr int kLast = 9999;
 
-// Four ASCII digits.
-bool isCounter(const QString& text);
+inline constexpr int kDigits = 4;
 
-// `dayPrefix` followed by `counter` as four digits.
-QString format(const QString& dayPrefix, int counter);
+// `digits` ASCII digits.
+bool isCounter(const QString& text, int digits = kDigits);
+
+// `dayPrefix` followed by `counter` as `digits` digits.
+QString format(const QString& dayPrefix, int counter, int digits = kDigits);
 
 // The highest counter stored under `dayPrefix`, 0 when there is none.
 // `countingQuery` returns it as its one value, bound with `values`. A stored
-// counter that is not four digits is an error that begins with `holder`
+// counter that is not `digits` digits is an error that begins with `holder`
 // ("The ledger holds a transaction number"): read as something else it would
 // hand out a number that is already stored.
 Result<int> highest(Database& db, const QString& countingQuery, const QVariantList& values, const QString& holder,
-                    const QString& dayPrefix);
+                    const QString& dayPrefix, int digits = kDigits);
 
 } // namespace DailyCounter

@@ -14,6 +14,9 @@ struct PostingOutcome
         // A transfer only; like Refused, only the refusal's activity row is written.
         OverTransferLimit,  // the amount exceeds the transfer limit left today
         ReceiverNotAllowed, // the receiving account is gone, or is not a student's (it has no card)
+        // A shop order only; like Refused, only the refusal's activity row is written.
+        OverSpendingQuota, // the amount exceeds the spending quota left today
+        NoOrderNumberLeft, // the day's order numbers are used up
     };
 
     Status status = Status::Refused;
@@ -22,6 +25,8 @@ struct PostingOutcome
     Money balanceBefore = 0;     // the spendable balance read inside the posting
     Money balanceAfter = 0;      // balanceBefore - amount
     Money transferLimitLeft = 0; // a transfer only: the limit left today, read inside the posting
+    Money spendingQuotaLeft = 0; // a shop order only: the quota left today, read inside the posting
+    QString orderNumber;         // a shop order only: trans_kuitansi of both ledger rows
     // Empty unless the activity row of a refusal could not be written.
     QString activityLogError;
 

@@ -12,12 +12,21 @@
 
 class Database;
 
-// The shop's own journal row (`aio-pelnu`.data_transaksi), written only by the
-// shop checkout.
-struct ShopJournalEntry
+// The shop checkout's share of a posting. With it, the posting also checks the
+// spending quota left today, writes the order and the shop's own journal row
+// (`aio-pelnu`.data_transaksi), and both ledger rows carry the order number in
+// trans_kuitansi.
+struct ShopOrderPart
 {
-    QString orderNumber; // trans_order
-    QString delivery;    // trans_kirim
+    QString delivery; // trans_kirim of the shop journal row
+
+    // Numbers the order and writes its rows (header, lines, fee line). It runs
+    // inside the posting's transaction and under the numbering lock, after the
+    // balance and quota checks and before the debit row, so an order exists
+    // only together with its payment and no other kiosk can draw the same
+    // number. It returns the order number, or nullopt when the day has none
+    // left (the posting is then refused). An error rolls everything back.
+    std::function<Result<std::optional<QString>>(Database& db)> writeOrder;
 };
 
 // Everything one money movement needs: who pays, who receives, how much, and
@@ -36,9 +45,8 @@ struct PostingRequest
     QString channel;                        // the Channel parameter
     QString alias = QStringLiteral("LMR|"); // trans_reg_alias of both ledger rows
 
-    std::optional<QString> receiptNumber; // trans_kuitansi of both ledger rows (the shop's order number)
-    QString journalVersion;               // trans_version of the journal rows (the shop's VersionReal)
-    std::optional<ShopJournalEntry> shopJournal;
+    QString journalVersion; // trans_version of the journal rows (the shop's VersionReal)
+    std::optional<ShopOrderPart> shopOrder;
 
     // The quick payment and the transfer recompute the receiving account's
     // stored balance too; the payment form and the shop leave it to the back office.
@@ -55,11 +63,6 @@ struct PostingRequest
     // The activity rows of this attempt: holder, kind text and amount as the
     // form shows them. The service fills in the remark and the number.
     ActivityEntry activity;
-
-    // Further rows of the same movement (the shop's order header and lines),
-    // written inside the posting's transaction after the journal rows, given
-    // the posting's first number. An error rolls the whole posting back.
-    std::function<Result<void>(Database& db, const QString& firstNumber)> extraRows;
 
     // A payment of `amount` by `payer` to `receivingAccount`, recorded in the
     // activity log under `kind`. The caller adds the descriptions and the

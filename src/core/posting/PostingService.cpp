@@ -168,6 +168,23 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
         return outcome;
     }
 
+    if (request.shopOrder) {
+        // With the payer's row locked, no other order of this payer can spend
+        // the same quota before this one commits.
+        Result<QSqlQuery> quota =
+            m_db.query(QStringLiteral("SELECT `vovizado-dev`.GetJajanKuotaSisa(?)"), {request.payer.account});
+        if (!quota)
+            return quota.error();
+        if (!quota->next())
+            return Error{
+                QStringLiteral("the server did not return the spending quota of %1.").arg(request.payer.account)};
+        outcome.spendingQuotaLeft = moneyFromDatabase(quota->value(0));
+        if (request.amount > outcome.spendingQuotaLeft) {
+            outcome.status = PostingOutcome::Status::OverSpendingQuota;
+            return outcome;
+        }
+    }
+
     // Both numbers are settled before the first row, so a day that has room
     // for only one of them refuses before anything is written.
     Result<QString> first = TransactionNumbering(m_db, m_clock).next();
@@ -179,7 +196,20 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
     outcome.firstNumber = *first;
     outcome.secondNumber = *second;
 
-    const QString kuitansi = request.receiptNumber ? QStringLiteral("trans_kuitansi = ?, ") : QString();
+    if (request.shopOrder) {
+        if (!request.shopOrder->writeOrder)
+            return Error{QStringLiteral("the shop order has no rows to write.")};
+        Result<std::optional<QString>> order = request.shopOrder->writeOrder(m_db);
+        if (!order)
+            return order.error();
+        if (!order->has_value()) {
+            outcome.status = PostingOutcome::Status::NoOrderNumberLeft;
+            return outcome;
+        }
+        outcome.orderNumber = **order;
+    }
+
+    const QString kuitansi = request.shopOrder ? QStringLiteral("trans_kuitansi = ?, ") : QString();
     QVariantList debit = {outcome.firstNumber,
                           boundText(request.payer.account),
                           boundText(request.payer.customerNumber),
@@ -189,8 +219,8 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
                           QVariant(outcome.balanceAfter),
                           boundText(request.receivingAccount),
                           boundText(request.debitDescription)};
-    if (request.receiptNumber)
-        debit.append(boundText(*request.receiptNumber));
+    if (request.shopOrder)
+        debit.append(boundText(outcome.orderNumber));
     debit.append(boundText(request.alias));
     if (Result<void> r = m_db.exec(
             QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = ?, trans_tanggal = NOW(), "
@@ -216,7 +246,7 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
         !r)
         return r.error();
 
-    if (request.shopJournal) {
+    if (request.shopOrder) {
         if (Result<void> r = m_db.exec(
                 QStringLiteral("INSERT INTO `aio-pelnu`.data_transaksi SET trans_id = ?, trans_tanggal = NOW(), "
                                "trans_kode = '14', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "
@@ -225,17 +255,11 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
                                "trans_uraian = ?, trans_kirim = ?, trans_status = 0, trans_reg_date = NOW(), "
                                "trans_reg_time = NOW(), trans_reg_alias = '', trans_version = ?"),
                 {outcome.firstNumber, boundText(request.payer.account), boundText(request.payer.customerNumber),
-                 boundText(request.shopJournal->orderNumber), boundText(request.payer.name),
-                 boundText(request.payer.className), boundText(request.channel), boundText(request.payer.card),
-                 QVariant(request.amount), QVariant(outcome.balanceBefore), QVariant(outcome.balanceAfter),
-                 boundText(request.debitDescription), boundText(request.shopJournal->delivery),
-                 boundText(request.journalVersion)});
+                 boundText(outcome.orderNumber), boundText(request.payer.name), boundText(request.payer.className),
+                 boundText(request.channel), boundText(request.payer.card), QVariant(request.amount),
+                 QVariant(outcome.balanceBefore), QVariant(outcome.balanceAfter), boundText(request.debitDescription),
+                 boundText(request.shopOrder->delivery), boundText(request.journalVersion)});
             !r)
-            return r.error();
-    }
-
-    if (request.extraRows) {
-        if (Result<void> r = request.extraRows(m_db, outcome.firstNumber); !r)
             return r.error();
     }
 
@@ -250,8 +274,8 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
                            QVariant(request.amount),
                            boundText(request.payer.account),
                            boundText(request.creditDescription)};
-    if (request.receiptNumber)
-        credit.append(boundText(*request.receiptNumber));
+    if (request.shopOrder)
+        credit.append(boundText(outcome.orderNumber));
     credit.append(boundText(request.alias));
     if (Result<void> r = m_db.exec(
             QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = ?, trans_tanggal = NOW(), "
@@ -325,6 +349,10 @@ QString PostingService::refusalRemark(const PostingRequest& request, PostingOutc
         return PostingTexts::overTransferLimitRemark();
     case PostingOutcome::Status::ReceiverNotAllowed:
         return PostingTexts::receiverNotAllowedRemark();
+    case PostingOutcome::Status::OverSpendingQuota:
+        return PostingTexts::overSpendingQuotaRemark();
+    case PostingOutcome::Status::NoOrderNumberLeft:
+        return PostingTexts::noOrderNumberLeftRemark();
     case PostingOutcome::Status::Posted:
     case PostingOutcome::Status::Refused:
         break;

@@ -39,6 +39,16 @@ QString receiverNotAllowedRemark()
     return QStringLiteral("No. Rekening tujuan tidak valid!");
 }
 
+QString overSpendingQuotaRemark()
+{
+    return QStringLiteral("Total Harga melebihi limit belanja/jajanan!");
+}
+
+QString noOrderNumberLeftRemark()
+{
+    return QStringLiteral("Order hari ini sudah penuh (999 order). Silakan order lagi besok.");
+}
+
 QString quickPaymentDescription(const QString& kindText, const QString& payerAccount, const QString& payerName)
 {
     return productPaymentDescription(getPiece(kindText, QLatin1Char(':'), 2), payerAccount, payerName);

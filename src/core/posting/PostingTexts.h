@@ -20,6 +20,10 @@ QString insufficientBalanceRemarkUpper();
 // limit left today, or to an account that is no longer a student's.
 QString overTransferLimitRemark();
 QString receiverNotAllowedRemark();
+// log_keterangan of a shop order refused inside the posting: above the spending
+// quota left today, or no order number left for the day.
+QString overSpendingQuotaRemark();
+QString noOrderNumberLeftRemark();
 
 // Quick payment: the product name (piece 2 of the list entry "code : name",
 // or the whole text when it has no ":") + " dari " + payer account + " a.n " + payer name.

@@ -14,6 +14,14 @@ void KioskSession::clear()
     emit changed();
 }
 
+void KioskSession::setSpendingQuota(Money quota)
+{
+    if (m_card.spendingQuota == quota)
+        return;
+    m_card.spendingQuota = quota;
+    emit changed();
+}
+
 void KioskSession::setBalance(Money balance)
 {
     if (m_card.balance == balance)

@@ -47,6 +47,7 @@ public:
     void clear();
 
     void setBalance(Money balance);
+    void setSpendingQuota(Money quota);
 
     const LastTransaction& lastTransaction() const { return m_last; }
     void setLastTransaction(const LastTransaction& last) { m_last = last; }

@@ -34,21 +34,24 @@ PostingRequest requestFor(const QString& form, Money amount)
         r.creditDescription = PostingTexts::transferCreditDescription(kAhmad, r.payer.name);
         return r;
     }
-    // The shop checkout: its order rows go in through the hook.
+    // The shop checkout: its order goes in through the hook.
     PostingRequest r = quickPayment(kAhmad, amount, QStringLiteral("ORDER PELNU"), kShopAccount);
     r.debitDescription = PostingTexts::shopOrderDescription(QStringLiteral("Siang"), kAhmad, r.payer.name);
     r.creditDescription = r.debitDescription;
-    r.receiptNumber = QStringLiteral("ODR240307001");
     r.journalVersion = QStringLiteral("1.0.2");
-    r.shopJournal = ShopJournalEntry{QStringLiteral("ODR240307001"), QStringLiteral("Siang")};
     r.recomputeReceivingAccount = false;
     r.refusalRemark = PostingTexts::insufficientBalanceRemarkUpper();
-    r.extraRows = [amount](Database& db, const QString& firstNumber) {
-        return db.exec(QStringLiteral("INSERT INTO `aio-pelnu`.data_barang_order SET order_kode = 'ODR240307001', "
-                                      "order_tanggal = NOW(), order_rekening = '0110000001', order_harga = ?, "
-                                      "order_reg_alias = ?"),
-                       {QVariant(amount), firstNumber});
-    };
+    r.shopOrder = ShopOrderPart{QStringLiteral("Siang"), [amount](Database& db) -> Result<std::optional<QString>> {
+                                    const QString order = QStringLiteral("ODR240307001");
+                                    Result<void> r = db.exec(
+                                        QStringLiteral("INSERT INTO `aio-pelnu`.data_barang_order SET order_kode = ?, "
+                                                       "order_tanggal = NOW(), order_rekening = '0110000001', "
+                                                       "order_harga = ?"),
+                                        {order, QVariant(amount)});
+                                    if (!r)
+                                        return r.error();
+                                    return std::optional<QString>(order);
+                                }};
     return r;
 }
 } // namespace
@@ -327,10 +330,8 @@ void TestPosting::formDifferences()
     QVERIFY(!shop.value("trans_reg_date").isNull());
     QCOMPARE(shop.value("trans_reg_alias").toString(), QString());
     QCOMPARE(shop.value("trans_version").toString(), QStringLiteral("1.0.2"));
-    // The hook wrote its row inside the posting and was given the first number.
-    QCOMPARE(
-        TestDatabase::scalar(QStringLiteral("SELECT order_reg_alias FROM `aio-pelnu`.data_barang_order")).toString(),
-        outcome->firstNumber);
+    QCOMPARE(outcome->orderNumber, QStringLiteral("ODR240307001"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM `aio-pelnu`.data_barang_order")), 1);
 }
 
 void TestPosting::statementOrder_data()
@@ -346,8 +347,10 @@ void TestPosting::statementOrder_data()
         << QStringList{debit, journal, activity, credit, "recompute 0110000001", "recompute 9000000003", commit};
     QTest::newRow("payment form") << "payment form"
                                   << QStringList{debit, journal, activity, credit, "recompute 0110000001", commit};
-    QTest::newRow("shop") << "shop" << QStringList{debit,    journal, "shop journal",         "order",
-                                                   activity, credit,  "recompute 0110000001", commit};
+    QTest::newRow("shop") << "shop"
+                          << QStringList{
+                                 "order", debit, journal, "shop journal", activity, credit, "recompute 0110000001",
+                                 commit};
 }
 
 void TestPosting::statementOrder()

@@ -206,7 +206,7 @@ void TestPostingFaults::failureLeavesNothing_data()
         << "CREATE TRIGGER `vovizado-dev`.test_fault BEFORE UPDATE ON `vovizado-dev`.data_tabungan_master "
            "FOR EACH ROW BEGIN IF NEW.tab_rekening = '9000000003' THEN " +
                fail + "; END IF; END";
-    QTest::newRow("extra rows") << QString() << QString();
+    QTest::newRow("shop order rows") << QString() << QString();
 }
 
 void TestPostingFaults::failureLeavesNothing()
@@ -215,14 +215,16 @@ void TestPostingFaults::failureLeavesNothing()
     QFETCH(QString, definition);
     PostingRequest request = quickPayment(kAhmad, 15000);
     if (trigger.isEmpty()) {
-        request.extraRows = [](Database& db, const QString&) -> Result<void> {
-            if (Result<void> r = db.exec(QStringLiteral("INSERT INTO `aio-pelnu`.data_barang_order SET "
-                                                        "order_kode = 'ODR240307001', order_tanggal = NOW(), "
-                                                        "order_rekening = '0110000001'"));
-                !r)
-                return r;
-            return Error{QStringLiteral("test fault")};
-        };
+        request.shopOrder = ShopOrderPart{
+            QStringLiteral("Siang"), [](Database& db) -> Result<std::optional<QString>> {
+                if (Result<void> r = db.exec(QStringLiteral("INSERT INTO `aio-pelnu`.data_barang_order SET "
+                                                            "order_kode = 'ODR240307001', order_tanggal = NOW(), "
+                                                            "order_rekening = '0110000001'"));
+                    !r)
+                    return r.error();
+                return Error{QStringLiteral("test fault")};
+            }};
+        request.receivingAccount = QStringLiteral("9000000020");
     } else {
         createTrigger(trigger, definition);
     }

@@ -67,6 +67,9 @@ Result<TransferService::Status> TransferService::process(const Request& request)
         return posted.error();
     switch (posted->status) {
     case PostingOutcome::Status::Refused:
+    // A transfer posts with neither a shop order nor its quota check.
+    case PostingOutcome::Status::OverSpendingQuota:
+    case PostingOutcome::Status::NoOrderNumberLeft:
         return Status::InsufficientBalance;
     case PostingOutcome::Status::OverTransferLimit:
         return Status::OverLimit;
