@@ -2,7 +2,9 @@
 
 #include "TestDatabase.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,6 +33,29 @@ int activityRows()
 void click(QDialog* window, const char* name)
 {
     QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
+}
+
+void choose(QComboBox* list, const QString& entry)
+{
+    const int row = list->findText(entry);
+    if (row < 0)
+        qFatal("%s has no entry \"%s\"", qPrintable(list->objectName()), qPrintable(entry));
+    QTest::mouseClick(list, Qt::LeftButton);
+    QAbstractItemView* popup = list->view();
+    if (!QTest::qWaitFor([popup] { return popup->isVisible(); }))
+        qFatal("%s did not open its list", qPrintable(list->objectName()));
+    // A just-opened list ignores a release for a double-click interval, so a
+    // press held on the list can be dragged onto an entry.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    const QModelIndex index = popup->model()->index(row, list->modelColumn());
+    popup->scrollTo(index);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(index).center());
+    if (!QTest::qWaitFor([popup] { return !popup->isVisible(); }))
+        qFatal("%s did not close its list", qPrintable(list->objectName()));
+    // The offscreen platform does not hand the activation back from the list.
+    list->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(list->window()))
+        qFatal("the window of %s is not active again", qPrintable(list->objectName()));
 }
 
 void typeInto(QLineEdit* box, const QString& keys)

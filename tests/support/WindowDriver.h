@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+class QComboBox;
 class QPushButton;
 
 // Drives a service window through its widgets as a holder would, for the
@@ -29,6 +30,9 @@ template <typename Widget = QLineEdit> Widget* child(QDialog* window, const char
 }
 
 void click(QDialog* window, const char* name);
+
+// Taps the drop-down list, then `entry` in the list that opens.
+void choose(QComboBox* list, const QString& entry);
 
 // Taps the box, then types; a '\b' is the backspace key. The amount box
 // selects itself when it gains the focus, so what it held is replaced.

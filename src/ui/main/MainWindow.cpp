@@ -15,6 +15,7 @@
 #include "ui/services/pinblock/PinBlockWindow.h"
 #include "ui/services/pinchange/PinChangeWindow.h"
 #include "ui/services/quickpayment/QuickPaymentWindow.h"
+#include "ui/services/shop/ShopWindow.h"
 #include "ui/services/statement/StatementWindow.h"
 #include "ui/services/transfer/TransferWindow.h"
 #include "ui/session/InputPinDialog.h"
@@ -249,7 +250,10 @@ void MainWindow::connectServices()
          [this] {
              TransferWindow(m_cboJenis->currentText(), m_parts, m_messages, this).exec();
          }},
-        {m_cmdPelnu, true, {}},
+        {m_cmdPelnu, true,
+         [this] {
+             ShopWindow(m_parts, m_messages, this).exec();
+         }},
         // A changed PIN ends the session: the holder starts again with the new one.
         {m_cmdGantiPin, false,
          [this] {
