@@ -150,7 +150,7 @@ Figures measure(Database& db, int phase, int postings, int queries)
     for (const QDate& day : {kBenchDay, QDate(2000, 1, 1)}) {
         const QVariantList values = TransactionNumbering::countingValues(day);
         const QVariantList originalValues = {TransactionNumbering::dayPrefix(day)};
-        const QString newAnswer = run(TransactionNumbering::countingQuery(), values);
+        const QString newAnswer = run(TransactionNumbering::countingQuery(), values).right(4);
         const QString oldAnswer = run(original, originalValues);
         if (newAnswer != oldAnswer)
             fail(QStringLiteral("the two counting queries disagree: %1 vs %2").arg(newAnswer, oldAnswer));
@@ -174,6 +174,53 @@ Figures measure(Database& db, int phase, int postings, int queries)
         }
     }
     return figures;
+}
+
+// Days of their own holding one number and 9,000 numbers: the day's counting
+// should cost the same at the first and at the 9,000th number.
+const QDate kOneNumberDay(2099, 12, 29);
+const QDate kFullDay(2099, 12, 28);
+
+void countingByDaySize(Database& db, int queries)
+{
+    admin(QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
+                         "trans_rekening, trans_status, trans_reg_alias) "
+                         "SELECT CONCAT(?, LPAD(seq, 4, '0')), NOW(), '15', 'BF00000000', 0, ? FROM seq_1_to_9000"),
+          {TransactionNumbering::dayPrefix(kFullDay), kFillAlias});
+    admin(QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
+                         "trans_rekening, trans_status, trans_reg_alias) VALUES (?, NOW(), '15', 'BF00000000', 0, ?)"),
+          {TransactionNumbering::format(kOneNumberDay, 1), kFillAlias});
+    admin(QStringLiteral("ANALYZE TABLE `vovizado-dev`.data_tabungan_trans"));
+    const QString original = QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) as Nomor "
+                                            "FROM `vovizado-dev`.data_tabungan_trans WHERE LEFT(trans_id, 11) = ?");
+    double counting[2] = {0, 0};
+    double originals[2] = {0, 0};
+    int slot = 0;
+    for (const QDate& day : {kOneNumberDay, kFullDay}) {
+        const QVariantList values = TransactionNumbering::countingValues(day);
+        const BenchClock clock;
+        TransactionNumbering numbering(db, clock);
+        std::vector<double> times;
+        std::vector<double> originalTimes;
+        for (int i = 0; i < queries; ++i) {
+            times.push_back(timeMillis([&] {
+                if (!numbering.highestCounter(day))
+                    fail(QStringLiteral("counting failed"));
+            }));
+            originalTimes.push_back(timeMillis([&] {
+                Result<QSqlQuery> result = db.query(original, {TransactionNumbering::dayPrefix(day)});
+                if (!result || !result->next())
+                    fail(QStringLiteral("the original counting failed"));
+            }));
+        }
+        counting[slot] = median(times);
+        originals[slot] = median(originalTimes);
+        ++slot;
+    }
+    std::printf("day's counting at the 1st number: median %.3f ms; at the 9,000th: median %.3f ms (ratio %.2fx); "
+                "the original query: %.3f ms and %.3f ms (ratio %.1fx)\n",
+                counting[0], counting[1], counting[1] / counting[0], originals[0], originals[1],
+                originals[1] / originals[0]);
 }
 
 void print(const char* label, const Figures& f)
@@ -215,6 +262,8 @@ int main(int argc, char* argv[])
                 "(goal: at least 50x)\n",
                 large.original / large.counting);
     std::printf("(%d postings and %d runs of each query per size; medians)\n", postings, queries);
+
+    countingByDaySize(db, queries);
 
     std::printf("removing the bench's rows...\n");
     removeBenchRows();

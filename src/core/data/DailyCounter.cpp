@@ -20,22 +20,23 @@ QString format(const QString& dayPrefix, int counter, int digits)
     return dayPrefix + QStringLiteral("%1").arg(counter, digits, 10, QLatin1Char('0'));
 }
 
-Result<int> highest(Database& db, const QString& countingQuery, const QVariantList& values, const QString& holder,
+Result<int> highest(Database& db, const QString& highestNumberQuery, const QVariantList& values, const QString& holder,
                     const QString& dayPrefix, int digits)
 {
-    Result<QSqlQuery> result = db.query(countingQuery, values);
+    Result<QSqlQuery> result = db.query(highestNumberQuery, values);
     if (!result)
         return result.error();
     if (!result->next() || result->value(0).isNull())
         return 0;
     const QString stored = result->value(0).toString();
-    if (!isCounter(stored, digits))
+    const QString counter = stored.mid(dayPrefix.size());
+    if (stored.size() != dayPrefix.size() + digits || !isCounter(counter, digits))
         return Error{QStringLiteral("%1 of %2 that does not end in a %3-digit counter (\"%4\"); no number can be "
                                     "taken safely.")
                          .arg(holder, dayPrefix)
                          .arg(digits)
                          .arg(stored)};
-    return stored.toInt();
+    return counter.toInt();
 }
 
 } // namespace DailyCounter

@@ -23,11 +23,13 @@ bool isCounter(const QString& text, int digits = kDigits);
 QString format(const QString& dayPrefix, int counter, int digits = kDigits);
 
 // The highest counter stored under `dayPrefix`, 0 when there is none.
-// `countingQuery` returns it as its one value, bound with `values`. A stored
-// counter that is not `digits` digits is an error that begins with `holder`
-// ("The ledger holds a transaction number"): read as something else it would
-// hand out a number that is already stored.
-Result<int> highest(Database& db, const QString& countingQuery, const QVariantList& values, const QString& holder,
+// `highestNumberQuery` returns the day's highest number as its one value (no
+// row when there is none), bound with `values`; reading one index entry, it
+// costs the same at the first and the last number of a day. That number must
+// be `dayPrefix` and `digits` digits: anything else is an error that begins
+// with `holder` ("The ledger holds a transaction number"), because read as
+// something else it would hand out a number that is already stored.
+Result<int> highest(Database& db, const QString& highestNumberQuery, const QVariantList& values, const QString& holder,
                     const QString& dayPrefix, int digits = kDigits);
 
 } // namespace DailyCounter

@@ -44,13 +44,14 @@ Result<int> TransactionNumbering::highestCounter(const QDate& day) const
 
 QString TransactionNumbering::countingQuery()
 {
-    // Same answer as MAX(RIGHT(trans_id, 4)) over LEFT(trans_id, 11) = prefix,
-    // but the range on trans_id lets the server read only the day's entries of
-    // its index instead of the whole ledger. Every id starting with the prefix
-    // sorts between it and the next day's prefix in any collation (the two
-    // differ first in a digit); LEFT() then keeps exactly the ids of the prefix.
-    return QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) AS Nomor FROM `vovizado-dev`.data_tabungan_trans "
-                          "WHERE trans_id >= ? AND trans_id < ? AND LEFT(trans_id, 11) = ?");
+    // The day's highest number, read from one entry of the index: the ids of
+    // the day sort between its prefix and the next day's (the two differ first
+    // in a digit), and LEFT() keeps exactly the ids of the prefix. For a day of
+    // well-formed numbers its counter is MAX(RIGHT(trans_id, 4)) over
+    // LEFT(trans_id, 11) = prefix; a malformed highest id is refused.
+    return QStringLiteral("SELECT trans_id FROM `vovizado-dev`.data_tabungan_trans "
+                          "WHERE trans_id >= ? AND trans_id < ? AND LEFT(trans_id, 11) = ? "
+                          "ORDER BY trans_id DESC LIMIT 1");
 }
 
 QVariantList TransactionNumbering::countingValues(const QDate& day)

@@ -148,13 +148,15 @@ QString LoginLog::format(const QDate& day, int counter)
 
 QString LoginLog::countingQuery()
 {
-    // Same answer as MAX(RIGHT(user_session, 4)) over LEFT(user_session, 9) =
-    // prefix, but the range lets the server read only the day's entries of the
-    // index on user_session. Every number of the day sorts between its prefix
-    // and the next day's prefix (they differ first in a digit); LEFT() then
-    // keeps exactly the numbers of the prefix.
-    return QStringLiteral("SELECT MAX(RIGHT(user_session, 4)) AS Nomor FROM data_pengguna_alias "
-                          "WHERE user_session >= ? AND user_session < ? AND LEFT(user_session, 9) = ?");
+    // The day's highest session number, read from one entry of the index on
+    // user_session: the numbers of the day sort between its prefix and the
+    // next day's (they differ first in a digit), and LEFT() keeps exactly the
+    // numbers of the prefix. For well-formed numbers its counter is
+    // MAX(RIGHT(user_session, 4)) over LEFT(user_session, 9) = prefix; a
+    // malformed highest number is refused.
+    return QStringLiteral("SELECT user_session FROM data_pengguna_alias "
+                          "WHERE user_session >= ? AND user_session < ? AND LEFT(user_session, 9) = ? "
+                          "ORDER BY user_session DESC LIMIT 1");
 }
 
 QVariantList LoginLog::countingValues(const QDate& day)

@@ -82,6 +82,10 @@ void TestNumbering::nextNumber_data()
     QTest::newRow("9998 leaves one") << day << QStringList{"LMR202403079998"} << "LMR202403079999";
     QTest::newRow("9999 is the last") << day << QStringList{"LMR202403079999"} << QString();
     QTest::newRow("counter not numeric") << day << QStringList{"LMR202403070041", "LMR20240307ABCD"} << QString();
+    // Only the highest id of the day is read, so one that is not fifteen
+    // characters long cannot be read as a counter.
+    QTest::newRow("highest id too long") << day << QStringList{"LMR202403070041", "LMR2024030700415"} << QString();
+    QTest::newRow("highest id too short") << day << QStringList{"LMR202403070041", "LMR2024030790"} << QString();
 }
 
 void TestNumbering::nextNumber()

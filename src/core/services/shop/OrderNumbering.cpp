@@ -30,12 +30,14 @@ QString OrderNumbering::dayPrefix(const QDate& day)
 
 QString OrderNumbering::countingQuery()
 {
-    // Same answer as MAX(RIGHT(order_kode, 3)) over LEFT(order_kode, 9) =
-    // prefix, but a LIKE with a constant prefix lets the server read only the
-    // day's entries of the primary key. LIKE and = compare alike under the
-    // column's collation, and the prefix holds no wildcard.
-    return QStringLiteral("SELECT MAX(RIGHT(order_kode, 3)) AS Nomor FROM `aio-pelnu`.data_barang_order "
-                          "WHERE order_kode LIKE ? AND LEFT(order_kode, 9) = ?");
+    // The day's highest order number, read from one entry of the primary
+    // key: a LIKE with a constant prefix is a range of the key, and LIKE and =
+    // compare alike under the column's collation (the prefix holds no
+    // wildcard). For well-formed numbers its counter is
+    // MAX(RIGHT(order_kode, 3)) over LEFT(order_kode, 9) = prefix; a malformed
+    // highest number is refused.
+    return QStringLiteral("SELECT order_kode FROM `aio-pelnu`.data_barang_order "
+                          "WHERE order_kode LIKE ? AND LEFT(order_kode, 9) = ? ORDER BY order_kode DESC LIMIT 1");
 }
 
 QVariantList OrderNumbering::countingValues(const QDate& day)
