@@ -6,7 +6,8 @@ ShopCart::AddStatus ShopCart::add(const CartLine& line)
         return AddStatus::NoItem;
     if (line.quantity < 1 || line.quantity > kMaxQuantity)
         return AddStatus::NoQuantity;
-    if (line.amount() == 0)
+    // A negative price would lower what the other lines cost.
+    if (line.amount() <= 0)
         return AddStatus::ZeroAmount;
     m_lines.append(line);
     return AddStatus::Added;

@@ -31,7 +31,7 @@ public:
     {
         NoItem,     // no item chosen
         NoQuantity, // no quantity chosen, or one outside 1 to kMaxQuantity
-        ZeroAmount, // the line would cost nothing
+        ZeroAmount, // the line would cost nothing (or less)
         Added,
     };
 

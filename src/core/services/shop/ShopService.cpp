@@ -118,7 +118,8 @@ Result<ShopService::Outcome> ShopService::checkout(const Request& request)
         return ended(Status::OverLimit);
     if (total < kMinimumOrder)
         return ended(Status::BelowMinimum);
-    if (request.delivery.isEmpty())
+    // Only the two delivery times have a cut-off; anything else is no choice.
+    if (request.delivery != kMidday && request.delivery != kEvening)
         return ended(Status::DeliveryMissing);
 
     Database& db = m_parts.database();

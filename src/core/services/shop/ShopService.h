@@ -37,7 +37,7 @@ public:
         InsufficientBalance, // the session's balance is below the total
         OverLimit,           // the total is above the limit shown on the form
         BelowMinimum,
-        DeliveryMissing,
+        DeliveryMissing, // neither "Siang" nor "Malam"
         MiddayClosed,
         EveningClosed,
         PinMissing,
