@@ -1,5 +1,6 @@
 #include "core/KioskParts.h"
 #include "core/data/Database.h"
+#include "core/data/DriverLog.h"
 #include "core/data/FormHelpers.h"
 #include "core/data/KioskConfig.h"
 #include "core/print/ReceiptPrinter.h"
@@ -127,6 +128,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    quietenDriverWarnings();
     Result<KioskConfig> loaded = loadKioskConfig(options.configPath);
     if (!loaded)
         return refuseToStart(loaded.error().message);

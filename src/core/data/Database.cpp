@@ -51,6 +51,8 @@ Result<void> Database::open()
         options.append(QStringLiteral("UNIX_SOCKET=%1").arg(m_settings.socket));
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
+        // Not a loss to report: the caller tells whoever waits for the server.
+        m_reconnectNeeded = true;
         Error error = errorFrom(db.lastError(), QStringLiteral("Connecting to the database server"));
         error.kind = Error::Kind::ConnectionLost;
         return error;
@@ -160,11 +162,14 @@ Result<QString> Database::serverVersion()
 Error Database::errorFrom(const QSqlError& error, const QString& what)
 {
     const bool lost = isConnectionError(error);
-    if (lost)
-        m_reconnectNeeded = true;
     QString text = error.text().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("unknown database error");
+    // Said once per loss: the statements that follow reconnect first.
+    if (lost && !m_reconnectNeeded)
+        qWarning("Lost the connection to the database server (%s): %s", qPrintable(m_connectionName), qPrintable(text));
+    if (lost)
+        m_reconnectNeeded = true;
     return Error{QStringLiteral("%1: %2").arg(what.simplified().left(200), text),
                  lost ? Error::Kind::ConnectionLost : Error::Kind::Failed};
 }

@@ -15,6 +15,12 @@ QVariant boundText(const QString& value);
 // The kiosk's one connection to the school's database server. Every statement
 // goes through here with its values bound, never spliced into the SQL text,
 // and every failure comes back as an Error carrying the server's message.
+//
+// Threads: QtSql ties a connection to the thread that opens it, so a Database
+// is opened and used by one thread only, and every thread that talks to the
+// server (a kiosk in the load harness, a test's second kiosk) has a Database
+// of its own with its own connection name. The loss of the connection is
+// logged once; the statements that follow reconnect first.
 class Database
 {
 public:
