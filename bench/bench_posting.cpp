@@ -93,12 +93,77 @@ double timeMillis(const std::function<void()>& work)
 
 struct Figures
 {
+    double floor = 0;
     double posting = 0;
     double counting = 0;
     double original = 0;
 };
 
-Figures measure(Database& db, int phase, int postings, int queries)
+// The least a posting can cost on this server: one transaction that locks the
+// payer's row, reads one count and writes the posting's rows, as plain text
+// statements over the kiosk's own account. Rolled back, so it leaves nothing.
+double floorMillis(const KioskConfig& config, const QString& payer, const QString& receiver, int runs)
+{
+    const QString name = QStringLiteral("bench-floor");
+    {
+        QSqlDatabase link = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        const DatabaseSettings& s = config.database;
+        link.setHostName(s.socket.isEmpty() ? s.host : QStringLiteral("localhost"));
+        link.setPort(s.port);
+        link.setUserName(s.user);
+        link.setPassword(s.password);
+        link.setDatabaseName(s.name);
+        if (!s.socket.isEmpty())
+            link.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(s.socket));
+        if (!link.open())
+            fail(link.lastError().text());
+    }
+    const QString day = TransactionNumbering::dayPrefix(kBenchDay.addDays(-7));
+    const QStringList statements = {
+        QStringLiteral("START TRANSACTION"),
+        QStringLiteral("SELECT tab_rekening FROM `vovizado-dev`.data_tabungan_master WHERE tab_rekening = '%1' "
+                       "FOR UPDATE")
+            .arg(payer),
+        QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id >= '%1' AND "
+                       "trans_id < '%1~'")
+            .arg(day),
+        QStringLiteral(
+            "INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = '%1', trans_tanggal = "
+            "NOW(), trans_kode = '14', trans_kantor = '01', trans_rekening = '%2', trans_jumlah_keluar = 1000, "
+            "trans_ob_rekening = '%3', trans_uraian = 'floor', trans_status = 0, trans_reg_alias = 'LMR|'")
+            .arg(day + QStringLiteral("0001"), payer, receiver),
+        QStringLiteral(
+            "INSERT INTO data_transaksi SET trans_id = '%1', trans_tanggal = NOW(), trans_kode = '14', "
+            "trans_kantor = '01', trans_rekening = '%2', trans_jumlah = 1000, trans_uraian = 'floor', trans_status = 0")
+            .arg(day + QStringLiteral("0001"), payer),
+        QStringLiteral("INSERT INTO log_transaksi SET log_tanggal = NOW(), log_time = NOW(), log_rekening = '%1', "
+                       "log_nominal = 1000, log_keterangan = 'floor'")
+            .arg(payer),
+        QStringLiteral(
+            "INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = '%1', trans_tanggal = "
+            "NOW(), trans_kode = '15', trans_kantor = '01', trans_rekening = '%2', trans_jumlah_masuk = 1000, "
+            "trans_ob_rekening = '%3', trans_uraian = 'floor', trans_status = 0, trans_reg_alias = 'LMR|'")
+            .arg(day + QStringLiteral("0002"), receiver, payer),
+        QStringLiteral("ROLLBACK"),
+    };
+    std::vector<double> times;
+    for (int i = 0; i < runs + 10; ++i) {
+        const double millis = timeMillis([&] {
+            QSqlQuery query(QSqlDatabase::database(name));
+            for (const QString& sql : statements) {
+                if (!query.exec(sql))
+                    fail(query.lastError().text() + QStringLiteral("\n") + sql);
+            }
+        });
+        if (i >= 10)
+            times.push_back(millis);
+    }
+    QSqlDatabase::database(name).close();
+    QSqlDatabase::removeDatabase(name);
+    return median(times);
+}
+
+Figures measure(Database& db, const KioskConfig& config, int phase, int postings, int queries)
 {
     // Fresh accounts for each size, so that only the ledger's size differs.
     const QString payer = QStringLiteral("%1PAY%2").arg(kAccountPrefix).arg(phase);
@@ -137,6 +202,7 @@ Figures measure(Database& db, int phase, int postings, int queries)
 
     Figures figures;
     figures.posting = median(postingTimes);
+    figures.floor = floorMillis(config, payer, receiver, postings);
     // Both counting queries, for the day the postings numbered and for a full
     // day of the filler (1,000 numbers).
     const QString original = QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) as Nomor "
@@ -225,9 +291,10 @@ void countingByDaySize(Database& db, int queries)
 
 void print(const char* label, const Figures& f)
 {
-    std::printf("%s: posting median %.3f ms; counting query for the posting day median %.3f ms; original query "
+    std::printf("%s: posting median %.3f ms, floor median %.3f ms (posting / floor = %.1fx; goal: at most 3x); "
+                "counting query for the posting day median %.3f ms; original query "
                 "median %.3f ms (original / counting = %.0fx)\n",
-                label, f.posting, f.counting, f.original, f.original / f.counting);
+                label, f.posting, f.floor, f.posting / f.floor, f.counting, f.original, f.original / f.counting);
 }
 } // namespace
 
@@ -246,7 +313,7 @@ int main(int argc, char* argv[])
     removeBenchRows();
     std::printf("filling the ledger with 10,000 rows...\n");
     fill(0, 9999);
-    const Figures small = measure(db, 1, postings, queries);
+    const Figures small = measure(db, config, 1, postings, queries);
     print("ledger of 10,000 rows", small);
 
     std::printf("filling the ledger up to 1,000,000 rows...\n");
@@ -254,7 +321,7 @@ int main(int argc, char* argv[])
     fillTimer.start();
     fill(10000, 999999);
     std::printf("  (filled in %.1f s)\n", fillTimer.elapsed() / 1000.0);
-    const Figures large = measure(db, 2, postings, queries);
+    const Figures large = measure(db, config, 2, postings, queries);
     print("ledger of 1,000,000 rows", large);
 
     std::printf("posting at 1,000,000 / at 10,000 rows: %.2fx (goal: at most 1.5x)\n", large.posting / small.posting);

@@ -23,7 +23,7 @@ QString format(const QString& dayPrefix, int counter, int digits)
 Result<int> highest(Database& db, const QString& highestNumberQuery, const QVariantList& values, const QString& holder,
                     const QString& dayPrefix, int digits)
 {
-    Result<QSqlQuery> result = db.query(highestNumberQuery, values);
+    Result<QSqlQuery> result = db.queryPrepared(highestNumberQuery, values);
     if (!result)
         return result.error();
     if (!result->next() || result->value(0).isNull())

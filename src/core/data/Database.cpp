@@ -64,6 +64,9 @@ Result<void> Database::open()
 
 void Database::close()
 {
+    // Prepared statements belong to the session that is ending.
+    m_prepared.clear();
+    m_lockWaitTimeout = 0;
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -110,6 +113,55 @@ Result<void> Database::exec(const QString& sql, const QVariantList& values)
     Result<QSqlQuery> result = query(sql, values);
     if (!result)
         return result.error();
+    return {};
+}
+
+Result<QSqlQuery> Database::queryPrepared(const QString& sql, const QVariantList& values)
+{
+    if (Result<void> opened = ensureOpen(); !opened)
+        return opened.error();
+    auto kept = m_prepared.find(sql);
+    if (kept == m_prepared.end()) {
+        QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            return errorFrom(query.lastError(), sql);
+        kept = m_prepared.emplace(sql, std::move(query)).first;
+    }
+    QSqlQuery& query = kept->second;
+    // Whatever the last run left unread is dropped before the next.
+    query.finish();
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) {
+        const Error error = errorFrom(query.lastError(), sql);
+        m_prepared.erase(sql);
+        return error;
+    }
+    // The caller reads the rows through a second handle on the kept query;
+    // Qt discourages copies for that reason, which is the documented limit
+    // here: the rows are good until the statement runs again.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return QSqlQuery(query);
+    QT_WARNING_POP
+}
+
+Result<void> Database::execPrepared(const QString& sql, const QVariantList& values)
+{
+    Result<QSqlQuery> result = queryPrepared(sql, values);
+    if (!result)
+        return result.error();
+    return {};
+}
+
+Result<void> Database::setLockWaitTimeout(int seconds)
+{
+    if (isOpen() && m_lockWaitTimeout == seconds)
+        return {};
+    if (Result<void> set = execPrepared(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ?"), {seconds}); !set)
+        return set;
+    m_lockWaitTimeout = seconds;
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <unordered_map>
 
 // A text to bind: the driver sends a null QString as SQL NULL, which the
 // NOT NULL text columns refuse, so a null text goes as empty text.
@@ -41,6 +42,16 @@ public:
     Result<QSqlQuery> query(const QString& sql, const QVariantList& values = {});
     Result<void> exec(const QString& sql, const QVariantList& values = {});
 
+    // The same, for a statement that runs again and again on this connection
+    // (a posting's): it is prepared once and kept until the connection closes,
+    // which saves the server a round trip each time. The returned query is
+    // good until the same statement runs again.
+    Result<QSqlQuery> queryPrepared(const QString& sql, const QVariantList& values = {});
+    Result<void> execPrepared(const QString& sql, const QVariantList& values = {});
+
+    // innodb_lock_wait_timeout of this session, set only when it changes.
+    Result<void> setLockWaitTimeout(int seconds);
+
     Result<void> beginTransaction();
     Result<void> commit();
     void rollback();
@@ -59,6 +70,8 @@ private:
 
     DatabaseSettings m_settings;
     QString m_connectionName;
+    std::unordered_map<QString, QSqlQuery> m_prepared; // of the open connection
+    int m_lockWaitTimeout = 0;                         // 0: the server's default
     bool m_reconnectNeeded = false;
     bool m_inTransaction = false;
 };

@@ -28,5 +28,5 @@ Result<void> ActivityLog::write(const ActivityEntry& entry)
         sql += QStringLiteral(", log_transid = ?");
         values.append(entry.transactionId);
     }
-    return m_db.exec(sql, values);
+    return m_db.execPrepared(sql, values);
 }

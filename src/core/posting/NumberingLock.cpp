@@ -19,7 +19,8 @@ Result<void> NumberingLock::acquire(int waitSeconds)
 {
     if (m_held)
         return {};
-    Result<QSqlQuery> result = m_db.query(QStringLiteral("SELECT GET_LOCK(?, ?)"), {m_name, qMax(0, waitSeconds)});
+    Result<QSqlQuery> result =
+        m_db.queryPrepared(QStringLiteral("SELECT GET_LOCK(?, ?)"), {m_name, qMax(0, waitSeconds)});
     if (!result)
         return result.error();
     if (!result->next())
@@ -38,7 +39,7 @@ void NumberingLock::release()
     if (!m_held)
         return;
     m_held = false;
-    if (!m_db.exec(QStringLiteral("DO RELEASE_LOCK(?)"), {m_name}))
+    if (!m_db.execPrepared(QStringLiteral("DO RELEASE_LOCK(?)"), {m_name}))
         m_db.close();
 }
 

@@ -106,61 +106,53 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
     // Another kiosk holds the payer's row only while it holds the numbering
     // lock too; anything else (the back office) must not keep this one waiting
     // past the same bound.
-    if (Result<void> set = m_db.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ?"), {lockWaitSeconds()});
-        !set)
+    if (Result<void> set = m_db.setLockWaitTimeout(lockWaitSeconds()); !set)
         return set.error();
     if (Result<void> begun = m_db.beginTransaction(); !begun)
         return begun.error();
 
-    Result<QSqlQuery> payer = m_db.query(QStringLiteral("SELECT tab_rekening FROM `vovizado-dev`.data_tabungan_master "
-                                                        "WHERE tab_rekening = ? FOR UPDATE"),
-                                         {request.payer.account});
-    if (!payer)
-        return payer.error();
-    if (!payer->next())
+    // One round trip locks the payer's row and reads, afresh and with the row
+    // locked, everything the checks need: the spendable balance, whether the
+    // receiving account exists and is a student's (NULL: no such account), and
+    // the transfer limit or spending quota left today where they apply. With
+    // the row locked, no other posting of this payer can spend the same money
+    // or limit before this one commits.
+    QString checks = QStringLiteral(
+        "SELECT `vovizado-dev`.GetTabSaldoAktif(p.tab_rekening, CURDATE()), "
+        "(SELECT r.tab_rfid IS NOT NULL FROM `vovizado-dev`.data_tabungan_master r WHERE r.tab_rekening = ?)");
+    if (request.transferToStudent)
+        checks += QStringLiteral(", `vovizado-dev`.GetTabTransferLimit(p.tab_rekening, CURDATE())");
+    if (request.shopOrder)
+        checks += QStringLiteral(", `vovizado-dev`.GetJajanKuotaSisa(p.tab_rekening)");
+    checks += QStringLiteral(" FROM `vovizado-dev`.data_tabungan_master p WHERE p.tab_rekening = ? FOR UPDATE");
+    Result<QSqlQuery> read = m_db.queryPrepared(checks, {request.receivingAccount, request.payer.account});
+    if (!read)
+        return read.error();
+    if (!read->next())
         return Error{QStringLiteral("the payer's account %1 does not exist.").arg(request.payer.account)};
+    const Money balance = moneyFromDatabase(read->value(0));
+    const QVariant receiverIsStudent = read->value(1);
+    const Money limitOrQuota = request.transferToStudent || request.shopOrder ? moneyFromDatabase(read->value(2)) : 0;
 
-    // Money credited to an account the ledger does not know would be lost.
-    Result<QSqlQuery> receiver = m_db.query(
-        QStringLiteral("SELECT tab_rfid IS NOT NULL FROM `vovizado-dev`.data_tabungan_master WHERE tab_rekening = ?"),
-        {request.receivingAccount});
-    if (!receiver)
-        return receiver.error();
-    const bool receiverExists = receiver->next();
     PostingOutcome outcome;
     if (request.transferToStudent) {
         // The destination was looked up when the holder typed it; it must
         // still be a student's account now.
-        if (!receiverExists || !receiver->value(0).toBool()) {
+        if (receiverIsStudent.isNull() || !receiverIsStudent.toBool()) {
             outcome.status = PostingOutcome::Status::ReceiverNotAllowed;
             return outcome;
         }
-        Result<QSqlQuery> limit = m_db.query(QStringLiteral("SELECT `vovizado-dev`.GetTabTransferLimit(?, CURDATE())"),
-                                             {request.payer.account});
-        if (!limit)
-            return limit.error();
-        if (!limit->next())
-            return Error{
-                QStringLiteral("the server did not return the transfer limit of %1.").arg(request.payer.account)};
-        // With the payer's row locked, no other transfer of this payer can
-        // spend the same limit before this one commits.
-        outcome.transferLimitLeft = moneyFromDatabase(limit->value(0));
+        outcome.transferLimitLeft = limitOrQuota;
         if (request.amount > outcome.transferLimitLeft) {
             outcome.status = PostingOutcome::Status::OverTransferLimit;
             return outcome;
         }
-    } else if (!receiverExists) {
+    } else if (receiverIsStudent.isNull()) {
+        // Money credited to an account the ledger does not know would be lost.
         return Error{QStringLiteral("the receiving account %1 does not exist.").arg(request.receivingAccount)};
     }
 
-    Result<QSqlQuery> balance =
-        m_db.query(QStringLiteral("SELECT `vovizado-dev`.GetTabSaldoAktif(?, CURDATE())"), {request.payer.account});
-    if (!balance)
-        return balance.error();
-    if (!balance->next())
-        return Error{QStringLiteral("the server did not return the balance of %1.").arg(request.payer.account)};
-
-    outcome.balanceBefore = moneyFromDatabase(balance->value(0));
+    outcome.balanceBefore = balance;
     outcome.balanceAfter = outcome.balanceBefore - request.amount;
     // A payment that would leave nothing at all is refused too.
     if (outcome.balanceAfter <= 0) {
@@ -169,16 +161,7 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
     }
 
     if (request.shopOrder) {
-        // With the payer's row locked, no other order of this payer can spend
-        // the same quota before this one commits.
-        Result<QSqlQuery> quota =
-            m_db.query(QStringLiteral("SELECT `vovizado-dev`.GetJajanKuotaSisa(?)"), {request.payer.account});
-        if (!quota)
-            return quota.error();
-        if (!quota->next())
-            return Error{
-                QStringLiteral("the server did not return the spending quota of %1.").arg(request.payer.account)};
-        outcome.spendingQuotaLeft = moneyFromDatabase(quota->value(0));
+        outcome.spendingQuotaLeft = limitOrQuota;
         if (request.amount > outcome.spendingQuotaLeft) {
             outcome.status = PostingOutcome::Status::OverSpendingQuota;
             return outcome;
@@ -222,7 +205,7 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
     if (request.shopOrder)
         debit.append(boundText(outcome.orderNumber));
     debit.append(boundText(request.alias));
-    if (Result<void> r = m_db.exec(
+    if (Result<void> r = m_db.execPrepared(
             QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = ?, trans_tanggal = NOW(), "
                            "trans_kode = '14', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "
                            "trans_channel = ?, trans_rfid = ?, trans_jumlah_keluar = ?, trans_saldo_akhir = ?, "
@@ -233,7 +216,7 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
         !r)
         return r.error();
 
-    if (Result<void> r = m_db.exec(
+    if (Result<void> r = m_db.execPrepared(
             QStringLiteral("INSERT INTO data_transaksi SET trans_id = ?, trans_tanggal = NOW(), trans_kode = '14', "
                            "trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, trans_nasabah_nama = ?, "
                            "trans_nasabah_kelas = ?, trans_channel = ?, trans_rfid = ?, trans_jumlah = ?, "
@@ -247,7 +230,7 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
         return r.error();
 
     if (request.shopOrder) {
-        if (Result<void> r = m_db.exec(
+        if (Result<void> r = m_db.execPrepared(
                 QStringLiteral("INSERT INTO `aio-pelnu`.data_transaksi SET trans_id = ?, trans_tanggal = NOW(), "
                                "trans_kode = '14', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "
                                "trans_order = ?, trans_nasabah_nama = ?, trans_nasabah_kelas = ?, trans_channel = ?, "
@@ -277,7 +260,7 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
     if (request.shopOrder)
         credit.append(boundText(outcome.orderNumber));
     credit.append(boundText(request.alias));
-    if (Result<void> r = m_db.exec(
+    if (Result<void> r = m_db.execPrepared(
             QStringLiteral("INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = ?, trans_tanggal = NOW(), "
                            "trans_kode = '15', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "
                            "trans_channel = ?, trans_rfid = ?, trans_jumlah_masuk = ?, trans_ob_jenis = 1, "
@@ -289,10 +272,10 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
         return r.error();
 
     const QString recompute = QStringLiteral("CALL `vovizado-dev`.HitungTabSaldoNasabah(?)");
-    if (Result<void> r = m_db.exec(recompute, {request.payer.account}); !r)
+    if (Result<void> r = m_db.execPrepared(recompute, {request.payer.account}); !r)
         return r.error();
     if (request.recomputeReceivingAccount) {
-        if (Result<void> r = m_db.exec(recompute, {request.receivingAccount}); !r)
+        if (Result<void> r = m_db.execPrepared(recompute, {request.receivingAccount}); !r)
             return r.error();
     }
 
