@@ -54,7 +54,9 @@ CREATE TABLE IF NOT EXISTS log_transaksi (
     log_nominal DECIMAL(18,2) NOT NULL DEFAULT 0,
     log_keterangan VARCHAR(255) NOT NULL DEFAULT '',
     log_transid VARCHAR(20) NULL,
-    KEY idx_log_transaksi_rekening (log_rekening)
+    KEY idx_log_transaksi_rekening (log_rekening),
+    -- The kiosks count an account's recent wrong PINs from here.
+    KEY idx_log_transaksi_pin (log_rekening, log_keterangan, log_time)
 ) ENGINE=InnoDB;
 
 CREATE TABLE IF NOT EXISTS data_transaksi (

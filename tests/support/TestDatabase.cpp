@@ -112,4 +112,13 @@ QVariant scalar(const QString& sql, const QVariantList& values)
     return query.next() ? query.value(0) : QVariant();
 }
 
+void storeWrongPins(const QString& account, int count, int minutesAgo)
+{
+    for (int i = 0; i < count; ++i)
+        run(QStringLiteral("INSERT INTO `lumora`.log_transaksi SET log_tanggal = NOW() - INTERVAL ? MINUTE, "
+                           "log_time = NOW() - INTERVAL ? MINUTE, log_rekening = ?, log_transaksi = 'LOGIN', "
+                           "log_keterangan = 'PIN TIDAK SESUAI!'"),
+            {minutesAgo, minutesAgo, account});
+}
+
 } // namespace TestDatabase

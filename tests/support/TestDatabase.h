@@ -26,4 +26,8 @@ void exec(const QString& sql, const QVariantList& values = {});
 // The first column of the first row, or an invalid QVariant when no row.
 QVariant scalar(const QString& sql, const QVariantList& values = {});
 
+// Stores `count` activity rows of wrong PINs of `account`, as another kiosk
+// would have written them `minutesAgo` minutes before the server's now.
+void storeWrongPins(const QString& account, int count, int minutesAgo = 0);
+
 } // namespace TestDatabase

@@ -196,6 +196,11 @@ Result<KioskConfig> loadKioskConfig(const QString& path)
 
     take(reader.text(QStringLiteral("printer/target"), false, config.printerTarget), config.printerTarget, error);
     take(reader.text(QStringLiteral("printer/codepage"), false, config.printerCodepage), config.printerCodepage, error);
+
+    take(reader.integer(QStringLiteral("security/pin_attempts"), config.pinLockout.attempts, 1, 100),
+         config.pinLockout.attempts, error);
+    take(reader.integer(QStringLiteral("security/pin_lockout_minutes"), config.pinLockout.minutes, 1, 1440),
+         config.pinLockout.minutes, error);
     if (error)
         return *error;
     return config;

@@ -19,6 +19,14 @@ struct DatabaseSettings
     int readTimeoutSeconds = 15;
 };
 
+// When wrong PINs shut an account's PIN checks for a while, counted from the
+// activity rows of every kiosk.
+struct PinLockoutSettings
+{
+    int attempts = 5; // wrong PINs within the window that lock the account
+    int minutes = 15; // the window, by the database server's clock
+};
+
 struct KioskConfig
 {
     QString sourceFile;
@@ -30,6 +38,7 @@ struct KioskConfig
     AmountFormat amountFormat = AmountFormat::fromSystemLocale();
     QString printerTarget = QStringLiteral("cups");
     QString printerCodepage = QStringLiteral("ISO-8859-1");
+    PinLockoutSettings pinLockout;
 };
 
 // Which configuration file to use: the one given on the command line (when not

@@ -1,6 +1,44 @@
 #include "core/session/CardCheck.h"
 
+#include "core/session/PinAttempts.h"
+
 #include <QSqlQuery>
+
+Result<CardCheckOutcome> checkCardTap(Database& db, const PinLockoutSettings& lockout, const QString& card,
+                                      const QString& pin)
+{
+    Result<QSqlQuery> row =
+        db.query(QStringLiteral("SELECT `vovizado-dev`.GetNasabahNama(tab_nasabah) as Nama, "
+                                "`vovizado-dev`.GetNasabahKelas(tab_nasabah) as Kelas, tab_rekening, tab_rfid "
+                                "FROM `vovizado-dev`.data_tabungan_master WHERE tab_rfid = ?"),
+                 {card});
+    if (!row)
+        return row.error();
+    if (!row->next())
+        return CardCheckOutcome{};
+    Holder holder;
+    holder.account = row->value(QStringLiteral("tab_rekening")).toString();
+    holder.card = row->value(QStringLiteral("tab_rfid")).toString();
+    holder.name = row->value(QStringLiteral("Nama")).toString();
+    holder.className = row->value(QStringLiteral("Kelas")).toString();
+
+    PinAttempts attempts(db, lockout);
+    const Result<bool> locked = attempts.lockedOut(holder.account);
+    if (!locked)
+        return locked.error();
+    if (*locked)
+        return CardCheckOutcome{CardCheckOutcome::Status::PinLockedOut, {}};
+    const Result<std::optional<AcceptedCard>> accepted = checkCard(db, card, pin);
+    if (!accepted)
+        return accepted.error();
+    if (accepted->has_value())
+        return CardCheckOutcome{CardCheckOutcome::Status::Accepted, **accepted};
+    if (const Result<void> logged =
+            attempts.recordWrongPin(ActivityEntry::of(holder, CardCheckOutcome::kActivityKind, 0));
+        !logged)
+        return logged.error();
+    return CardCheckOutcome{};
+}
 
 Result<std::optional<AcceptedCard>> checkCard(Database& db, const QString& card, const QString& pin)
 {

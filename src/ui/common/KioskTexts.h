@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/KioskConfig.h"
+
 #include <QString>
 
 // Texts the holder and the operator read on the kiosk's screen, exactly as the
@@ -21,6 +23,14 @@ inline const QString outcomeUnknown =
 
 // Any other server failure; the server's text follows on the next line.
 inline const QString serverFailed = QStringLiteral("Terjadi kesalahan pada server, tidak ada data yang diproses.\n%1");
+
+// When an account's recent wrong PINs refuse its PIN checks; the numbers are the settings'.
+inline QString pinLockedOut(const PinLockoutSettings& lockout)
+{
+    return QStringLiteral("PIN salah %1 kali. Coba lagi setelah %2 menit atau hubungi Bag. Administrasi.")
+        .arg(lockout.attempts)
+        .arg(lockout.minutes);
+}
 
 inline const QString transactionSucceeded = QStringLiteral("Transaksi Sukses");
 inline const QString printerNotRecognised = QStringLiteral("Printer tidak dikenali!");

@@ -4,6 +4,7 @@
 #include "core/session/CardCheck.h"
 #include "ui/common/ErrorMessage.h"
 #include "ui/common/KioskFonts.h"
+#include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/common/WindowPlacement.h"
 
@@ -144,15 +145,22 @@ void InputPinDialog::checkCard()
         m_messages.input(QStringLiteral("Masukkan PIN!"), QStringLiteral("Input password"), QStringLiteral("0"), true);
     if (!pin || pin->isEmpty())
         return;
-    const Result<std::optional<AcceptedCard>> accepted = ::checkCard(m_parts.database(), card, *pin);
-    if (!accepted) {
-        showErrorMessage(m_messages, accepted.error());
+    const Result<CardCheckOutcome> checked = checkCardTap(m_parts.database(), m_parts.config().pinLockout, card, *pin);
+    if (!checked) {
+        showErrorMessage(m_messages, checked.error());
         return;
     }
-    if (!accepted->has_value()) {
+    switch (checked->status) {
+    case CardCheckOutcome::Status::NotAccepted:
         m_messages.message(QStringLiteral("PIN Tidak sesuai"), MessageSeam::Icon::Warning, kAppTitle);
         return;
+    case CardCheckOutcome::Status::PinLockedOut:
+        m_messages.message(KioskTexts::pinLockedOut(m_parts.config().pinLockout), MessageSeam::Icon::Warning,
+                           kAppTitle);
+        return;
+    case CardCheckOutcome::Status::Accepted:
+        break;
     }
-    m_parts.session().open(**accepted);
+    m_parts.session().open(checked->card);
     accept();
 }

@@ -12,6 +12,8 @@ private slots:
     void defaults();
     void rejects_data();
     void rejects();
+    void pinLockoutSettings_data();
+    void pinLockoutSettings();
     void missingFileNamesIt();
     void configPathOrder();
     void commentsAfterValues_data();
@@ -122,6 +124,50 @@ void TestKioskConfig::rejects()
     QVERIFY2(config.error().message.contains(key), qPrintable(config.error().message));
 }
 
+void TestKioskConfig::pinLockoutSettings_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("attempts"); // 0: refused
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("badKey");
+    QTest::newRow("absent") << "" << 5 << 15 << "";
+    QTest::newRow("both") << "[security]\npin_attempts=3\npin_lockout_minutes=30\n" << 3 << 30 << "";
+    QTest::newRow("least") << "[security]\npin_attempts=1\npin_lockout_minutes=1\n" << 1 << 1 << "";
+    QTest::newRow("most") << "[security]\npin_attempts=100\npin_lockout_minutes=1440\n" << 100 << 1440 << "";
+    QTest::newRow("with a comment") << "[Security]\npin_attempts = 7   ; seven tries\n" << 7 << 15 << "";
+    QTest::newRow("in another section") << "[kiosk]\npin_attempts=3\n" << 5 << 15 << "";
+    QTest::newRow("no attempts") << "[security]\npin_attempts=0\n" << 0 << 0 << "security/pin_attempts";
+    QTest::newRow("too many attempts") << "[security]\npin_attempts=101\n" << 0 << 0 << "security/pin_attempts";
+    QTest::newRow("attempts in words") << "[security]\npin_attempts=five\n" << 0 << 0 << "security/pin_attempts";
+    QTest::newRow("attempts empty") << "[security]\npin_attempts=\n" << 0 << 0 << "security/pin_attempts";
+    QTest::newRow("no window") << "[security]\npin_lockout_minutes=0\n" << 0 << 0 << "security/pin_lockout_minutes";
+    QTest::newRow("window over a day") << "[security]\npin_lockout_minutes=1441\n"
+                                       << 0 << 0 << "security/pin_lockout_minutes";
+    QTest::newRow("window with a unit") << "[security]\npin_lockout_minutes=15m\n"
+                                        << 0 << 0 << "security/pin_lockout_minutes";
+    QTest::newRow("negative window") << "[security]\npin_lockout_minutes=-15\n"
+                                     << 0 << 0 << "security/pin_lockout_minutes";
+}
+
+void TestKioskConfig::pinLockoutSettings()
+{
+    QFETCH(QString, written);
+    QFETCH(int, attempts);
+    QFETCH(int, minutes);
+    QFETCH(QString, badKey);
+    const QString path = write(QString::fromLatin1(kMinimal) + written);
+    const Result<KioskConfig> config = loadKioskConfig(path);
+    if (!badKey.isEmpty()) {
+        QVERIFY(!config.ok());
+        QVERIFY2(config.error().message.contains(path), qPrintable(config.error().message));
+        QVERIFY2(config.error().message.contains(badKey), qPrintable(config.error().message));
+        return;
+    }
+    QVERIFY2(config.ok(), qPrintable(config.ok() ? QString() : config.error().message));
+    QCOMPARE(config->pinLockout.attempts, attempts);
+    QCOMPARE(config->pinLockout.minutes, minutes);
+}
+
 void TestKioskConfig::missingFileNamesIt()
 {
     const QString path = m_dir.filePath(QStringLiteral("absent.ini"));
@@ -189,6 +235,8 @@ void TestKioskConfig::readmeExampleLoadsAsItStands()
     QCOMPARE(config->idleTimeoutSeconds, 60);
     QCOMPARE(config->printerTarget, QStringLiteral("cups"));
     QCOMPARE(config->printerCodepage, QStringLiteral("ISO-8859-1"));
+    QCOMPARE(config->pinLockout.attempts, 5);
+    QCOMPARE(config->pinLockout.minutes, 15);
 }
 
 QTEST_APPLESS_MAIN(TestKioskConfig)

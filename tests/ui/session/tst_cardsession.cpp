@@ -22,6 +22,8 @@ private slots:
     void acceptedCardFillsTheSession();
     void refusedCardsOpenNothing_data();
     void refusedCardsOpenNothing();
+    void wrongPinsLockTheCardOnly_data();
+    void wrongPinsLockTheCardOnly();
     void cancelledPinKeepsTheCard();
     void fewerThanTenCharactersDoNothing();
     void finishClearsTheSession();
@@ -80,26 +82,35 @@ void TestCardSession::refusedCardsOpenNothing_data()
 {
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("pin");
+    QTest::addColumn<QString>("loggedAccount"); // the wrong PIN's activity row; empty: none, the card is unknown
     QTest::newRow("unknown card") << "CARD999999"
-                                  << "123456";
+                                  << "123456"
+                                  << "";
     QTest::newRow("wrong PIN") << "CARD000001"
-                               << "654321";
+                               << "654321"
+                               << "0110000001";
     QTest::newRow("injected PIN") << "CARD000001"
-                                  << "' OR '1'='1";
+                                  << "' OR '1'='1"
+                                  << "0110000001";
     QTest::newRow("injected PIN, comment") << "CARD000001"
-                                           << "x' OR 1=1 -- ";
+                                           << "x' OR 1=1 -- "
+                                           << "0110000001";
     QTest::newRow("injected card") << "' OR 1=1 #"
-                                   << "123456";
+                                   << "123456"
+                                   << "";
     QTest::newRow("card with quotes") << "CARD'0001'"
-                                      << "123456";
+                                      << "123456"
+                                      << "";
     QTest::newRow("blocked PIN marker") << "CARD000004"
-                                        << "#*#*#*";
+                                        << "#*#*#*"
+                                        << "0110000004";
 }
 
 void TestCardSession::refusedCardsOpenNothing()
 {
     QFETCH(QString, card);
     QFETCH(QString, pin);
+    QFETCH(QString, loggedAccount);
     m_kiosk->messages.answerNextInput(pin);
     QString left;
     m_kiosk->withCardDialog("cmdStart", [&](InputPinDialog* dialog) {
@@ -115,6 +126,56 @@ void TestCardSession::refusedCardsOpenNothing()
     QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
     QCOMPARE(m_kiosk->enabledButtonCount(), 4);
     QCOMPARE(m_kiosk->text("txtNorek"), QString());
+    const int logged = TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")).toInt();
+    QCOMPARE(logged, loggedAccount.isEmpty() ? 0 : 1);
+    if (!loggedAccount.isEmpty())
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM log_transaksi WHERE log_rekening = ? "
+                                                     "AND log_rfid = ? AND log_transaksi = 'LOGIN' "
+                                                     "AND log_nominal = 0 AND log_keterangan = 'PIN TIDAK SESUAI!'"),
+                                      {loggedAccount, card})
+                     .toInt(),
+                 1);
+}
+
+void TestCardSession::wrongPinsLockTheCardOnly_data()
+{
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("defaults") << 5 << 15
+                              << "PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi.";
+    QTest::newRow("three in half an hour")
+        << 3 << 30 << "PIN salah 3 kali. Coba lagi setelah 30 menit atau hubungi Bag. Administrasi.";
+}
+
+void TestCardSession::wrongPinsLockTheCardOnly()
+{
+    QFETCH(int, attempts);
+    QFETCH(int, minutes);
+    QFETCH(QString, message);
+    m_kiosk->config.pinLockout = PinLockoutSettings{attempts, minutes};
+    for (int i = 0; i < attempts; ++i)
+        QVERIFY(!m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("000000")));
+    m_kiosk->messages.clear();
+
+    // The right PIN now: the card is turned away before its PIN is compared.
+    QVERIFY(!m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    const auto shown = m_kiosk->messages.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, message);
+    QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
+    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
+    QCOMPARE(m_kiosk->text("txtNorek"), QString());
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")).toInt(), attempts);
+
+    // Another card at the same kiosk is served as before.
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000002"), QStringLiteral("654321")));
+    QCOMPARE(m_kiosk->text("txtNorek"), QStringLiteral("0110000002"));
+
+    // The window passes (the administrator ages the rows): the card opens again.
+    TestDatabase::exec(QStringLiteral("UPDATE log_transaksi SET log_time = log_time - INTERVAL ? MINUTE"),
+                       {minutes + 1});
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
 }
 
 void TestCardSession::cancelledPinKeepsTheCard()

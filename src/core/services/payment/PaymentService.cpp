@@ -5,6 +5,7 @@
 #include "core/posting/PostingRequest.h"
 #include "core/posting/PostingTexts.h"
 #include "core/session/CardCheck.h"
+#include "core/session/PinAttempts.h"
 
 namespace {
 constexpr int kPinLength = 6;
@@ -69,6 +70,11 @@ Result<PaymentService::Outcome> PaymentService::process(const Request& request)
 
     KioskSession& session = m_parts.session();
     const Holder holder = session.holder();
+    const Result<bool> locked = PinAttempts(m_parts.database(), m_parts.config().pinLockout).lockedOut(holder.account);
+    if (!locked)
+        return locked.error();
+    if (*locked)
+        return Outcome{Status::PinLockedOut};
     const QString kind = title(request.charge);
     bool pinAccepted = false;
     if (request.pin.size() == kPinLength) {

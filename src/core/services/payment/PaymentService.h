@@ -29,6 +29,7 @@ public:
     {
         InvalidAmount,       // no amount, or not above zero
         PinMissing,          // the PIN box is empty
+        PinLockedOut,        // too many wrong PINs lately (PinAttempts): the PIN is not compared, nothing is written
         InsufficientBalance, // the session's balance is below the amount
         PinNotAccepted,      // the PIN is not six characters, or does not match: nothing more is said
         NoReceivingAccount,  // the charge's product has no account

@@ -14,6 +14,11 @@ Result<PinBlockService::Status> PinBlockService::process(const Request& request)
 
     // Between sessions the holder is empty: the attempt is recorded without a name.
     const Holder holder = m_parts.session().holder();
+    const Result<bool> locked = PinAttempts(m_parts.database(), m_parts.config().pinLockout).lockedOut(holder.account);
+    if (!locked)
+        return locked.error();
+    if (*locked)
+        return Status::PinLockedOut;
     PinReplacement::Request replacement;
     replacement.account = holder.account;
     replacement.pin = request.pin;

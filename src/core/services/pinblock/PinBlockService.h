@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/Result.h"
+#include "core/session/PinAttempts.h"
 
 #include <QString>
 
@@ -16,15 +17,16 @@ public:
     // What the activity log names the attempt and its two outcomes.
     static inline const QString kActivityKind = QStringLiteral("BLOKIR PIN");
     static inline const QString kBlockedRemark = QStringLiteral("BLOKIR PIN SUKSES");
-    static inline const QString kRefusedRemark = QStringLiteral("BLOKIR GAGAL, REG/PIN tidak valid");
+    static inline const QString kRefusedRemark = PinAttempts::kFailedBlockRemark; // counts as a wrong PIN
 
     // How SIMPAN ended, in the order the checks run.
     enum class Status
     {
         RegistrationMissing,
         PinMissing,
-        NotValid, // the registration number and PIN are not both the session account's: its activity row is written
-        Blocked,  // the marker and its activity row are stored; the session stays open
+        PinLockedOut, // too many wrong PINs lately (PinAttempts): the PIN is not compared, nothing is written
+        NotValid,     // the registration number and PIN are not both the session account's: its activity row is written
+        Blocked,      // the marker and its activity row are stored; the session stays open
     };
 
     struct Request

@@ -32,6 +32,11 @@ Result<PinChangeService::Status> PinChangeService::process(const Request& reques
         return Status::NewPinNotSixDigits;
 
     const Holder holder = m_parts.session().holder();
+    const Result<bool> locked = PinAttempts(m_parts.database(), m_parts.config().pinLockout).lockedOut(holder.account);
+    if (!locked)
+        return locked.error();
+    if (*locked)
+        return Status::PinLockedOut;
     PinReplacement::Request replacement;
     replacement.account = holder.account;
     replacement.pin = request.oldPin;

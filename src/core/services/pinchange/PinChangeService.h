@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/Result.h"
+#include "core/session/PinAttempts.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ public:
     // What the activity log names the attempt and its two outcomes.
     static inline const QString kActivityKind = QStringLiteral("GANTI PIN");
     static inline const QString kChangedRemark = QStringLiteral("GANTI PIN SUKSES");
-    static inline const QString kWrongOldPinRemark = QStringLiteral("PIN LAMA TIDAK VALID, GANTI PIN GAGAL");
+    static inline const QString kWrongOldPinRemark = PinAttempts::kWrongOldPinRemark; // counts as a wrong PIN
 
     // How SIMPAN ended, in the order the checks run.
     enum class Status
@@ -25,6 +26,7 @@ public:
         RepeatMissing,
         RepeatDiffers,      // compared exactly, letter case included
         NewPinNotSixDigits, // the card and PIN dialogs ask for six digits: anything else would lock the holder out
+        PinLockedOut,       // too many wrong PINs lately (PinAttempts): the old PIN is not compared, nothing is written
         WrongOldPin,        // its activity row is written, the PIN stays
         Changed,            // the new PIN and its activity row are stored
     };

@@ -5,6 +5,7 @@
 #include "core/posting/PostingService.h"
 #include "core/posting/PostingTexts.h"
 #include "core/session/CardCheck.h"
+#include "core/session/PinAttempts.h"
 
 QuickPaymentService::QuickPaymentService(KioskParts& parts) : m_parts(parts) {}
 
@@ -24,6 +25,11 @@ Result<QuickPaymentService::Outcome> QuickPaymentService::confirm(const QString&
     const Holder holder = session.holder();
     PostingRequest request = PostingRequest::of(holder, choice.receivingAccount, choice.amount, choice.kindText);
 
+    const Result<bool> locked = PinAttempts(m_parts.database(), m_parts.config().pinLockout).lockedOut(holder.account);
+    if (!locked)
+        return locked.error();
+    if (*locked)
+        return Outcome::PinLockedOut;
     const Result<std::optional<Money>> balance = verifyPin(m_parts.database(), holder.account, pin);
     if (!balance)
         return balance.error();

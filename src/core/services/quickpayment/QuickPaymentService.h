@@ -25,9 +25,10 @@ public:
 
     enum class Outcome
     {
-        WrongPin, // one activity row
-        Refused,  // the balance does not cover the amount: one activity row
-        Posted,   // the ledger, journal and activity rows; the session holds the new balance and receipt values
+        PinLockedOut, // too many wrong PINs lately (PinAttempts): the PIN is not compared, nothing is written
+        WrongPin,     // one activity row
+        Refused,      // the balance does not cover the amount: one activity row
+        Posted,       // the ledger, journal and activity rows; the session holds the new balance and receipt values
     };
 
     struct Choice

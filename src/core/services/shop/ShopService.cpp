@@ -10,6 +10,7 @@
 #include "core/services/shop/OrderNumbering.h"
 #include "core/session/CardCheck.h"
 #include "core/session/Clock.h"
+#include "core/session/PinAttempts.h"
 
 #include <QtGlobal>
 
@@ -135,9 +136,14 @@ Result<ShopService::Outcome> ShopService::checkout(const Request& request)
 
     if (request.pin.isEmpty())
         return ended(Status::PinMissing);
+    const Holder holder = session.holder();
+    const Result<bool> locked = PinAttempts(db, m_parts.config().pinLockout).lockedOut(holder.account);
+    if (!locked)
+        return locked.error();
+    if (*locked)
+        return ended(Status::PinLockedOut);
     if (request.pin.size() != kPinLength)
         return ended(Status::PinNotAccepted);
-    const Holder holder = session.holder();
     const Result<std::optional<Money>> pinBalance = verifyPin(db, holder.account, request.pin);
     if (!pinBalance)
         return pinBalance.error();

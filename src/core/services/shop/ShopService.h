@@ -41,6 +41,7 @@ public:
         MiddayClosed,
         EveningClosed,
         PinMissing,
+        PinLockedOut,   // too many wrong PINs lately (PinAttempts): the PIN is not compared, nothing is written
         PinNotAccepted, // not six characters: nothing is said or written
         WrongPin,       // its activity row is written
         NoShopAccount,  // the shop's receiving account is not set

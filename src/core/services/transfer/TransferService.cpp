@@ -4,6 +4,7 @@
 #include "core/posting/PostingRequest.h"
 #include "core/posting/PostingTexts.h"
 #include "core/session/CardCheck.h"
+#include "core/session/PinAttempts.h"
 
 #include <QSqlQuery>
 
@@ -48,11 +49,21 @@ Result<TransferService::Status> TransferService::process(const Request& request)
     if (amount > session.transferLimit())
         return Status::OverLimit;
 
+    PinAttempts attempts(m_parts.database(), m_parts.config().pinLockout);
+    const Result<bool> locked = attempts.lockedOut(holder.account);
+    if (!locked)
+        return locked.error();
+    if (*locked)
+        return Status::PinLockedOut;
     const Result<std::optional<Money>> balance = verifyPin(m_parts.database(), holder.account, request.pin);
     if (!balance)
         return balance.error();
-    if (!balance->has_value())
+    if (!balance->has_value()) {
+        if (const Result<void> logged = attempts.recordWrongPin(ActivityEntry::of(holder, request.kindText, amount));
+            !logged)
+            return logged.error();
         return Status::WrongPin;
+    }
     session.setBalance(**balance);
 
     PostingRequest posting = PostingRequest::of(holder, request.destination, amount, request.kindText);

@@ -42,7 +42,8 @@ public:
         DestinationNotFound, // the last lookup did not find the account
         InvalidAmount,       // no amount, or not above zero
         OverLimit,           // above the transfer limit (the session's, or the one left today at posting)
-        WrongPin,            // nothing is written
+        PinLockedOut,        // too many wrong PINs lately (PinAttempts): the PIN is not compared, nothing is written
+        WrongPin,            // its activity row is written
         InsufficientBalance, // the transfer would leave nothing: its activity row is written
         Posted,              // the session holds the new balance and the receipt values
     };

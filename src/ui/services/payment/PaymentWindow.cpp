@@ -4,6 +4,7 @@
 #include "core/posting/PostingTexts.h"
 #include "ui/common/AmountBox.h"
 #include "ui/common/ErrorMessage.h"
+#include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/common/ReceiptNotice.h"
 
@@ -86,6 +87,9 @@ void PaymentWindow::process()
     case PaymentService::Status::PinMissing:
         warn(QStringLiteral("PIN harus diisi!"));
         m_txtPin->setFocus();
+        return;
+    case PaymentService::Status::PinLockedOut:
+        warn(KioskTexts::pinLockedOut(m_parts.config().pinLockout));
         return;
     case PaymentService::Status::InsufficientBalance:
         warn(PostingTexts::insufficientBalanceRemark());

@@ -1,7 +1,9 @@
 #include "ui/services/pinblock/PinBlockWindow.h"
 
+#include "core/KioskParts.h"
 #include "core/services/pinblock/PinBlockService.h"
 #include "ui/common/ErrorMessage.h"
+#include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 
 #include <QGuiApplication>
@@ -61,6 +63,8 @@ void PinBlockWindow::save()
         return refuse(QStringLiteral("REG SISWA harus diisi!"), m_txtReg);
     case PinBlockService::Status::PinMissing:
         return refuse(QStringLiteral("PIN harus diisi!"), m_txtPin);
+    case PinBlockService::Status::PinLockedOut:
+        return refuse(KioskTexts::pinLockedOut(m_parts.config().pinLockout), nullptr);
     case PinBlockService::Status::NotValid:
         return refuse(QStringLiteral("REG/PIN tidak valid!"), nullptr);
     case PinBlockService::Status::Blocked:

@@ -1,7 +1,9 @@
 #include "ui/services/pinchange/PinChangeWindow.h"
 
+#include "core/KioskParts.h"
 #include "core/services/pinchange/PinChangeService.h"
 #include "ui/common/ErrorMessage.h"
+#include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 
 #include <QGuiApplication>
@@ -69,6 +71,8 @@ void PinChangeWindow::save()
         return refuse(QStringLiteral("Ulangi PIN Baru harus sama dengan pin baru!"), m_txtUlangiPin);
     case PinChangeService::Status::NewPinNotSixDigits:
         return refuse(QStringLiteral("PIN Baru harus 6 digit angka!"), m_txtPinBaru);
+    case PinChangeService::Status::PinLockedOut:
+        return refuse(KioskTexts::pinLockedOut(m_parts.config().pinLockout), nullptr);
     case PinChangeService::Status::WrongOldPin:
         return refuse(QStringLiteral("PIN LAMA tidak valid!"), nullptr);
     case PinChangeService::Status::Changed:

@@ -35,6 +35,11 @@ void QuickPaymentWindow::confirm(InputPinDialog& dialog, const QString& pin, con
         return;
     }
     switch (*outcome) {
+    case QuickPaymentService::Outcome::PinLockedOut:
+        m_messages.message(KioskTexts::pinLockedOut(m_parts.config().pinLockout), MessageSeam::Icon::Warning,
+                           kAppTitle);
+        dialog.reject();
+        return;
     case QuickPaymentService::Outcome::WrongPin:
         dialog.setInfo(PostingTexts::wrongPinRemark());
         return;

@@ -6,6 +6,7 @@
 #include "core/posting/PostingTexts.h"
 #include "ui/common/ErrorMessage.h"
 #include "ui/common/KioskFonts.h"
+#include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/common/ReceiptNotice.h"
 
@@ -461,6 +462,9 @@ void ShopWindow::pay()
     case Status::PinMissing:
         warn(QStringLiteral("PIN harus diisi!"));
         m_txtPin->setFocus();
+        return;
+    case Status::PinLockedOut:
+        warn(KioskTexts::pinLockedOut(m_parts.config().pinLockout));
         return;
     case Status::PinNotAccepted:
         return;

@@ -4,6 +4,7 @@
 #include "core/posting/PostingTexts.h"
 #include "ui/common/AmountBox.h"
 #include "ui/common/ErrorMessage.h"
+#include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/common/ReceiptNotice.h"
 
@@ -139,6 +140,8 @@ void TransferWindow::process()
         return refuse(QStringLiteral("Nominal tidak valid!"), m_txtNominal);
     case TransferService::Status::OverLimit:
         return refuse(PostingTexts::overTransferLimitRemark(), m_txtNominal);
+    case TransferService::Status::PinLockedOut:
+        return refuse(KioskTexts::pinLockedOut(m_parts.config().pinLockout), nullptr);
     case TransferService::Status::WrongPin:
         return refuse(QStringLiteral("PIN tidak valid!"), m_txtPin);
     case TransferService::Status::InsufficientBalance:

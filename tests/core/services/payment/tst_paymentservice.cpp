@@ -22,6 +22,8 @@ private slots:
     void wrongPinIsToldAndLoggedBeforeTheBalance_data();
     void wrongPinIsToldAndLoggedBeforeTheBalance();
     void pinOfAnEarlierProsesIsNotRemembered();
+    void fifthWrongPinLocksThePinCheck_data();
+    void fifthWrongPinLocksThePinCheck();
     void amountEqualToTheBalanceIsRefusedByThePosting();
     void postsEachChargeToItsProduct_data();
     void postsEachChargeToItsProduct();
@@ -120,6 +122,32 @@ void TestPaymentService::pinOfAnEarlierProsesIsNotRemembered()
     }
     QCOMPARE(postedLedgerRows(), 0);
     QCOMPARE(m_kiosk->session().balance(), Money(500000));
+}
+
+void TestPaymentService::fifthWrongPinLocksThePinCheck_data()
+{
+    QTest::addColumn<QString>("pin"); // of the sixth PROSES
+    QTest::newRow("right PIN") << "123456";
+    QTest::newRow("wrong PIN") << "999999";
+    QTest::newRow("short PIN") << "12345";
+}
+
+void TestPaymentService::fifthWrongPinLocksThePinCheck()
+{
+    QFETCH(QString, pin);
+    for (int i = 0; i < 5; ++i) {
+        const Result<PaymentService::Outcome> wrong = process(5000, QStringLiteral("999999"));
+        QCOMPARE(wrong->status, Status::PinNotAccepted);
+        QVERIFY(wrong->pinRejected);
+    }
+    const Result<PaymentService::Outcome> refused = process(5000, pin);
+    QVERIFY(refused.ok());
+    QCOMPARE(refused->status, Status::PinLockedOut);
+    QVERIFY(!refused->pinRejected);
+    QCOMPARE(activityRows(QStringLiteral("PIN TIDAK SESUAI!")), 5);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")), 5);
+    QCOMPARE(postedLedgerRows(), 0);
+    QCOMPARE(spendableBalance(kAhmad), Money(500000));
 }
 
 void TestPaymentService::amountEqualToTheBalanceIsRefusedByThePosting()

@@ -61,6 +61,7 @@ private slots:
     void proofNotTheSessionAccountsIsRefused_data();
     void proofNotTheSessionAccountsIsRefused();
     void blockLocksTheOldPinOut();
+    void fifthFailedProofLocksTheBlock();
     void withoutASessionEveryAttemptIsRefused();
 
 private:
@@ -162,6 +163,19 @@ void TestPinBlockService::blockLocksTheOldPinOut()
     // A second attempt with the old PIN finds nothing to block.
     QCOMPARE(block(kRegistration, kPin).value(), Status::NotValid);
     QCOMPARE(activityRows(PinBlockService::kRefusedRemark), 1);
+    QVERIFY(!m_kiosk->db->inTransaction());
+}
+
+void TestPinBlockService::fifthFailedProofLocksTheBlock()
+{
+    QVERIFY(m_kiosk->login(kCard, kPin));
+    for (int attempt = 1; attempt <= 5; ++attempt)
+        QCOMPARE(block(kRegistration, QStringLiteral("123457")).value(), Status::NotValid);
+    // The right proof is not even compared now, and nothing more is written.
+    QCOMPARE(block(kRegistration, kPin).value(), Status::PinLockedOut);
+    QCOMPARE(storedPin(kAhmad), kPin);
+    QCOMPARE(activityRows(QStringLiteral("BLOKIR GAGAL, REG/PIN tidak valid")), 5);
+    QCOMPARE(activityRows(), 5);
     QVERIFY(!m_kiosk->db->inTransaction());
 }
 

@@ -55,6 +55,7 @@ private slots:
     void changeStoresTheNewPinWithItsActivityRow_data();
     void changeStoresTheNewPinWithItsActivityRow();
     void wrongOldPinIsRecordedEachTime();
+    void fifthWrongOldPinLocksTheChange();
     void blockedPinCannotBeChanged();
     void pinChangedByTheBackOfficeIsNotOverwritten();
     void pinBeingChangedByTheBackOfficeIsNotOverwritten();
@@ -195,6 +196,18 @@ void TestPinChangeService::wrongOldPinIsRecordedEachTime()
                    {kAhmad}),
              3);
     QCOMPARE(storedPin(), kPin);
+}
+
+void TestPinChangeService::fifthWrongOldPinLocksTheChange()
+{
+    for (int attempt = 1; attempt <= 5; ++attempt)
+        QCOMPARE(change(QStringLiteral("654321"), QStringLiteral("111111")).value(), Status::WrongOldPin);
+    // The right old PIN is not even compared now, and nothing more is written.
+    QCOMPARE(change(kPin, QStringLiteral("111111")).value(), Status::PinLockedOut);
+    QCOMPARE(storedPin(), kPin);
+    QCOMPARE(activityRows(QStringLiteral("PIN LAMA TIDAK VALID, GANTI PIN GAGAL")), 5);
+    QCOMPARE(activityRows(), 5);
+    QVERIFY(!m_kiosk->db->inTransaction());
 }
 
 void TestPinChangeService::blockedPinCannotBeChanged()

@@ -27,7 +27,8 @@ private slots:
     void lookUpShowsTheHolder();
     void checksInTheirOrder_data();
     void checksInTheirOrder();
-    void wrongPinWritesNothing();
+    void wrongPinWritesItsActivityRowOnly();
+    void fifthWrongPinLocksThePinCheck();
     void limitIsInclusive();
     void wholeBalanceIsRefusedOneRupiahLessPosts();
     void bothLegsInOrderWithTheirDescriptions();
@@ -143,16 +144,39 @@ void TestTransferService::checksInTheirOrder()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")), 0);
 }
 
-void TestTransferService::wrongPinWritesNothing()
+void TestTransferService::wrongPinWritesItsActivityRowOnly()
 {
-    QCOMPARE(transfer(kRina, 1000, QStringLiteral("654321")).value(), Status::WrongPin);
+    TransferService::Request wrong = request(kRina, 1000, QStringLiteral("654321"));
+    wrong.kindText = QStringLiteral("10 : INFAQ"); // whatever the main screen's list showed
+    QCOMPARE(TransferService(*m_kiosk->parts).process(wrong).value(), Status::WrongPin);
     QCOMPARE(postedLedgerRows(), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")), 0);
+    const QList<QSqlRecord> logged = rows(QStringLiteral("SELECT * FROM log_transaksi"));
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged.first().value("log_keterangan").toString(), QStringLiteral("PIN TIDAK SESUAI!"));
+    QCOMPARE(logged.first().value("log_transaksi").toString(), QStringLiteral("10 : INFAQ"));
+    QCOMPARE(logged.first().value("log_rekening").toString(), kEko);
+    QCOMPARE(logged.first().value("log_nama").toString(), QStringLiteral("Eko Prasetyo"));
+    QCOMPARE(moneyFromDatabase(logged.first().value("log_nominal")), Money(1000));
+    QVERIFY(logged.first().value("log_transid").isNull());
     // The blocked-PIN marker is no PIN either.
     TestDatabase::exec(QStringLiteral("UPDATE `vovizado-dev`.data_tabungan_master SET tab_pin = '#*#*#*' WHERE "
                                       "tab_rekening = ?"),
                        {kEko});
     QCOMPARE(transfer(kRina, 1000, QStringLiteral("#*#*#*")).value(), Status::WrongPin);
+    QCOMPARE(activityRows(QStringLiteral("PIN TIDAK SESUAI!")), 2);
+}
+
+void TestTransferService::fifthWrongPinLocksThePinCheck()
+{
+    for (int attempt = 1; attempt <= 5; ++attempt)
+        QCOMPARE(transfer(kRina, 1000, QStringLiteral("654321")).value(), Status::WrongPin);
+    // The right PIN is not even compared now, and nothing more is written.
+    QCOMPARE(transfer(kRina, 1000).value(), Status::PinLockedOut);
+    QCOMPARE(postedLedgerRows(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")), 5);
+    QCOMPARE(spendableBalance(kEko), Money(300000));
+    // The checks before the PIN still come first.
+    QCOMPARE(transfer(kRina, 100001).value(), Status::OverLimit);
 }
 
 void TestTransferService::limitIsInclusive()

@@ -22,6 +22,7 @@ private slots:
     void eachChargeIsPaidToItsProduct();
     void refusalsKeepTheWindowOpen_data();
     void refusalsKeepTheWindowOpen();
+    void fifthWrongPinLocksTheForm();
     void clearButtonsAndKeluar();
     void openingRefreshesTheBalance();
 
@@ -222,6 +223,46 @@ void TestPaymentWindow::refusalsKeepTheWindowOpen()
                        {activityRemark, account, card, amount.toInt()}),
                  1);
     }
+}
+
+void TestPaymentWindow::fifthWrongPinLocksTheForm()
+{
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    m_kiosk->messages.clear();
+
+    bool open = false;
+    QVERIFY(m_kiosk->withModal("cmdInfaq", [&](QDialog* window) {
+        typeInto(child(window, "txtNominal"), QStringLiteral("5000"));
+        for (int i = 0; i < 5; ++i) {
+            click(window, "Command1"); // clears the PIN box
+            typeInto(child(window, "txtPin"), QStringLiteral("999999"));
+            click(window, "cmdSimpan");
+        }
+        click(window, "Command1");
+        typeInto(child(window, "txtPin"), QStringLiteral("123456"));
+        click(window, "cmdSimpan");
+        open = window->isVisible();
+    }));
+    QVERIFY(open);
+
+    QStringList texts;
+    for (const auto& message : m_kiosk->messages.messages()) {
+        texts.append(message.text);
+        QCOMPARE(message.icon, MessageSeam::Icon::Warning);
+        QCOMPARE(message.caption, QStringLiteral("LumoraApp"));
+    }
+    QStringList expected(5, QStringLiteral("PIN TIDAK SESUAI!"));
+    expected.append(QStringLiteral("PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi."));
+    QCOMPARE(texts, expected);
+    QCOMPARE(ledgerRows(), 0);
+    QCOMPARE(journalRows(), 0);
+    QCOMPARE(activityRows(), 5);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi WHERE log_keterangan = 'PIN TIDAK SESUAI!' "
+                                  "AND log_rekening = '0110000001' AND log_transaksi = 'INFAQ' "
+                                  "AND log_nominal = 5000")),
+             5);
+    QVERIFY(m_kiosk->printer.jobs.isEmpty());
+    QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("500,000"));
 }
 
 void TestPaymentWindow::clearButtonsAndKeluar()

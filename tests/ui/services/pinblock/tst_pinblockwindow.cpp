@@ -43,6 +43,7 @@ private slots:
     void refusalsKeepTheWindowOpen_data();
     void refusalsKeepTheWindowOpen();
     void blockTellsWhereToGetANewPin();
+    void lockedOutAccountIsToldSo();
     void betweenSessionsEveryAttemptIsRefused();
 
 private:
@@ -189,6 +190,29 @@ void TestPinBlockWindow::blockTellsWhereToGetANewPin()
     // The session stays on screen, but the old PIN no longer opens the card.
     QCOMPARE(m_kiosk->text("txtNama"), QStringLiteral("Ahmad Pratama"));
     QVERIFY(!m_kiosk->login(kCard, kPin));
+}
+
+void TestPinBlockWindow::lockedOutAccountIsToldSo()
+{
+    QVERIFY(m_kiosk->login(kCard, kPin));
+    TestDatabase::storeWrongPins(QStringLiteral("0110000001"), 5);
+    m_kiosk->messages.clear();
+    bool open = false;
+    QVERIFY(m_kiosk->withModal("cmdBlock", [&](QDialog* window) {
+        typeInto(child(window, "txtReg"), QStringLiteral("20240001"));
+        typeInto(child(window, "txtPin"), kPin);
+        click(window, "cmdSimpan");
+        open = window->isVisible();
+    }));
+    QVERIFY(open);
+    const auto shown = m_kiosk->messages.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi."));
+    QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
+    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
+    QCOMPARE(storedPin(), kPin);
+    QCOMPARE(activityRows(), 5);
 }
 
 void TestPinBlockWindow::betweenSessionsEveryAttemptIsRefused()

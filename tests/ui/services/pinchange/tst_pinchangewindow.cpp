@@ -34,6 +34,7 @@ private slots:
     void refusalsKeepTheWindowOpen_data();
     void refusalsKeepTheWindowOpen();
     void changeEndsTheSession();
+    void lockedOutAccountIsToldSo();
     void pinChangedByTheOfficeMeanwhileIsNotOverwritten();
 
 private:
@@ -224,6 +225,29 @@ void TestPinChangeWindow::changeEndsTheSession()
     // The holder starts again with the new PIN; the old one opens nothing.
     QVERIFY(!m_kiosk->login(QStringLiteral("CARD000001"), kPin));
     QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("024680")));
+}
+
+void TestPinChangeWindow::lockedOutAccountIsToldSo()
+{
+    TestDatabase::storeWrongPins(QStringLiteral("0110000001"), 5);
+    bool open = false;
+    QVERIFY(m_kiosk->withModal("cmdGantiPin", [&](QDialog* window) {
+        typeInto(child(window, "txtPinLama"), kPin);
+        typeInto(child(window, "txtPinBaru"), QStringLiteral("024680"));
+        typeInto(child(window, "txtUlangiPin"), QStringLiteral("024680"));
+        click(window, "cmdSimpan");
+        open = window->isVisible();
+    }));
+    QVERIFY(open);
+    const auto shown = m_kiosk->messages.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi."));
+    QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
+    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
+    QCOMPARE(storedPin(), kPin);
+    QCOMPARE(activityRows(), 5);
+    QVERIFY(m_kiosk->session().isOpen());
 }
 
 void TestPinChangeWindow::pinChangedByTheOfficeMeanwhileIsNotOverwritten()

@@ -28,6 +28,7 @@ private slots:
     void payRefusesBadInput();
     void fewerThanSixPinDigitsDoNothing();
     void wrongPinWritesOneActivityRow();
+    void lockedOutAccountClosesThePinDialog();
     void rightPinPostsPrintsAndUpdatesTheBalance();
     void refusedWhenTheBalanceDoesNotCover();
     void holderNameWithAnApostrophe();
@@ -227,6 +228,30 @@ void TestQuickPayment::wrongPinWritesOneActivityRow()
              1);
     QCOMPARE(count(kLedgerRows), 0);
     QVERIFY(m_kiosk->printer.jobs.isEmpty());
+}
+
+void TestQuickPayment::lockedOutAccountClosesThePinDialog()
+{
+    m_kiosk->login();
+    // Five wrong PINs at other kiosks since the card was accepted here.
+    TestDatabase::storeWrongPins(QStringLiteral("0110000001"), 5);
+    choose(QStringLiteral("03"));
+    bool closed = false;
+    QVERIFY(pay([&](InputPinDialog* dialog) {
+        QTest::keyClicks(dialog->entry(), QStringLiteral("123456"));
+        closed = !dialog->isVisible();
+    }));
+    QVERIFY(closed);
+    const auto shown = m_kiosk->messages.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi."));
+    QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
+    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
+    QCOMPARE(count(kLedgerRows), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")), 5);
+    QVERIFY(m_kiosk->printer.jobs.isEmpty());
+    QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("500,000"));
 }
 
 void TestQuickPayment::rightPinPostsPrintsAndUpdatesTheBalance()

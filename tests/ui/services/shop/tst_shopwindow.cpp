@@ -1,6 +1,7 @@
 #include "KioskHarness.h"
 #include "TestDatabase.h"
 #include "WindowDriver.h"
+#include "core/session/PinAttempts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +29,7 @@ private slots:
     void bayarPostsTheOrderAndPrints();
     void bayarRefusalsKeepTheCart_data();
     void bayarRefusalsKeepTheCart();
+    void lockedOutAccountIsToldSo();
     void keluarStoresNothing();
 
 private:
@@ -376,6 +378,34 @@ void TestShopWindow::bayarRefusalsKeepTheCart()
     QCOMPARE(ledgerRows(), 0);
     QCOMPARE(activityRows(), activity);
     QVERIFY(m_kiosk->printer.jobs.isEmpty());
+}
+
+void TestShopWindow::lockedOutAccountIsToldSo()
+{
+    bool open = false;
+    QVERIFY(withShop([&](QDialog* window) {
+        setServerTime(QStringLiteral("10:00:00"));
+        // Written on the kiosk's own session, whose clock was just set.
+        PinAttempts attempts(*m_kiosk->db, m_kiosk->config.pinLockout);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(attempts.recordWrongPin(ActivityEntry::of(m_kiosk->session().holder(), QStringLiteral("LOGIN"), 0))
+                        .ok());
+        addToCart(window, QStringLiteral("B003 : Nasi Goreng"), QStringLiteral("1"));
+        choose(list(window, "cboKirim"), QStringLiteral("Siang"));
+        typeInto(child(window, "txtPin"), QStringLiteral("123456"));
+        click(window, "cmdBayar");
+        open = window->isVisible();
+    }));
+    QVERIFY(open);
+    const auto shown = m_kiosk->messages.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi."));
+    QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
+    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
+    QCOMPARE(orderRows(), 0);
+    QCOMPARE(ledgerRows(), 0);
+    QCOMPARE(activityRows(), 5);
 }
 
 void TestShopWindow::keluarStoresNothing()

@@ -26,6 +26,7 @@ private slots:
     void transferPostsBothLegs();
     void refusalsKeepTheWindowOpen_data();
     void refusalsKeepTheWindowOpen();
+    void lockedOutAccountIsToldSo();
 
 private:
     std::unique_ptr<KioskHarness> m_kiosk;
@@ -329,7 +330,7 @@ void TestTransferWindow::refusalsKeepTheWindowOpen_data()
     QTest::newRow("wrong PIN") << ahmad << pin << "999999" << rina << "5000"
                                << "PIN tidak valid!"
                                << "txtPin"
-                               << "";
+                               << "PIN TIDAK SESUAI!";
     // Siti's whole balance: a transfer must leave something.
     QTest::newRow("balance short") << "CARD000002"
                                    << "654321"
@@ -395,6 +396,31 @@ void TestTransferWindow::refusalsKeepTheWindowOpen()
                        {activityRemark, account, amount.toInt()}),
                  1);
     }
+}
+
+void TestTransferWindow::lockedOutAccountIsToldSo()
+{
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    TestDatabase::storeWrongPins(QStringLiteral("0110000001"), 5);
+    m_kiosk->messages.clear();
+    bool open = false;
+    QVERIFY(m_kiosk->withModal("cmdVoucher", [&](QDialog* window) {
+        typeInto(child(window, "txtPin"), QStringLiteral("123456"));
+        typeInto(child(window, "txtRekening"), QStringLiteral("011000000016"));
+        typeInto(child(window, "txtNominal"), QStringLiteral("5000"));
+        click(window, "cmdSimpan");
+        open = window->isVisible();
+    }));
+    QVERIFY(open);
+    const auto shown = m_kiosk->messages.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi."));
+    QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
+    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
+    QCOMPARE(ledgerRows(), 0);
+    QCOMPARE(activityRows(), 5);
+    QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("500,000"));
 }
 
 QTEST_MAIN(TestTransferWindow)
