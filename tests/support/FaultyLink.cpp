@@ -89,16 +89,55 @@ void FaultyLink::armCommit(AtCommit fate, bool refuseAfterwards)
     m_broken = false;
 }
 
+void FaultyLink::breakNow(bool refuseAfterwards)
+{
+    if (refuseAfterwards)
+        m_refusing = true;
+    m_breakNow = true;
+    (void)!::write(m_wakeup[1], "x", 1);
+    // Broken once the relay thread has seen it.
+    while (m_breakNow)
+        std::this_thread::yield();
+}
+
+void FaultyLink::stall()
+{
+    m_stalled = true;
+    (void)!::write(m_wakeup[1], "x", 1);
+}
+
+void FaultyLink::resume()
+{
+    if (!m_held.empty()) {
+        sendAll(m_heldPair, m_held.data(), ssize_t(m_held.size()));
+        m_held.clear();
+    }
+    m_stalled = false;
+    (void)!::write(m_wakeup[1], "x", 1);
+}
+
 void FaultyLink::run()
 {
     while (!m_stop) {
+        if (m_breakNow) {
+            for (Pair& pair : m_pairs)
+                closePair(pair);
+            m_pairs.clear();
+            m_breakNow = false;
+        }
         std::vector<pollfd> watched = {{m_wakeup[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
         for (const Pair& pair : m_pairs) {
+            if (m_stalled)
+                break;
             watched.push_back({pair.client, POLLIN, 0});
             watched.push_back({pair.server, POLLIN, 0});
         }
         if (::poll(watched.data(), watched.size(), 200) <= 0)
             continue;
+        if (watched[0].revents & POLLIN) {
+            char drained[64];
+            (void)!::read(m_wakeup[0], drained, sizeof drained);
+        }
         if (watched[1].revents & POLLIN)
             accept();
         for (size_t i = 0; i < m_pairs.size() && 2 + 2 * i + 1 < watched.size(); ++i) {
@@ -135,6 +174,7 @@ void FaultyLink::accept()
     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     m_pairs.push_back({client, server});
+    ++m_accepted;
 }
 
 bool FaultyLink::relay(Pair& pair, bool fromClient)
@@ -153,6 +193,14 @@ bool FaultyLink::relay(Pair& pair, bool fromClient)
             fate = m_fate;
             refuse = m_refuseAfterwards;
             m_fate = AtCommit::Pass;
+        }
+        if (fate == AtCommit::Stall) {
+            // Held until resume(), then relayed as it came.
+            m_stalled = true;
+            m_held = std::string(buffer, static_cast<size_t>(size));
+            m_heldPair = pair.server;
+            m_broken = true;
+            return true;
         }
         if (fate != AtCommit::Pass) {
             if (refuse)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
         Pass,         // relayed as usual
         DropRequest,  // the connection breaks before the server sees the COMMIT
         DropResponse, // the server commits, then the connection breaks before the kiosk hears it
+        Stall,        // the COMMIT waits, and with it everything else: see stall()
     };
 
     // Relays 127.0.0.1:port() to 127.0.0.1:serverPort.
@@ -32,6 +34,19 @@ public:
     void armCommit(AtCommit fate, bool refuseAfterwards);
     // Whether an armed COMMIT has been broken.
     bool commitBroken() const { return m_broken; }
+
+    // Breaks every open connection now; with `refuseAfterwards`, later
+    // connection attempts are refused until allow().
+    void breakNow(bool refuseAfterwards);
+    void allow() { m_refusing = false; }
+
+    // Stops relaying in both directions, as a frozen server would: nothing
+    // answers, nothing fails. resume() relays what waited.
+    void stall();
+    void resume();
+
+    // Connections accepted so far.
+    int connectionsAccepted() const { return m_accepted; }
 
 private:
     struct Pair
@@ -57,5 +72,10 @@ private:
     std::atomic<bool> m_broken{false};
     std::atomic<bool> m_refusing{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stalled{false};
+    std::atomic<bool> m_breakNow{false};
+    std::atomic<int> m_accepted{0};
+    std::string m_held; // a stalled COMMIT
+    int m_heldPair = -1;
     std::thread m_thread;
 };

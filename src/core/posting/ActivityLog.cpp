@@ -18,10 +18,14 @@ ActivityLog::ActivityLog(Database& db) : m_db(db) {}
 
 Result<void> ActivityLog::write(const ActivityEntry& entry)
 {
-    QString sql = QStringLiteral("INSERT INTO log_transaksi SET log_tanggal = NOW(), log_time = NOW(), log_user = ?, "
+    QString sql = QStringLiteral("INSERT INTO log_transaksi SET log_tanggal = %1, log_time = %1, log_user = ?, "
                                  "log_rekening = ?, log_rfid = ?, log_nama = ?, log_kelas = ?, log_transaksi = ?, "
-                                 "log_nominal = ?, log_keterangan = ?");
-    QVariantList values = {boundText(entry.user),  boundText(entry.account),   boundText(entry.card),
+                                 "log_nominal = ?, log_keterangan = ?")
+                      .arg(entry.at.isValid() ? QStringLiteral("?") : QStringLiteral("NOW()"));
+    QVariantList values;
+    if (entry.at.isValid())
+        values = {entry.at, entry.at};
+    values += QVariantList{boundText(entry.user),  boundText(entry.account),   boundText(entry.card),
                            boundText(entry.name),  boundText(entry.className), boundText(entry.kind),
                            QVariant(entry.amount), boundText(entry.remark)};
     if (!entry.transactionId.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "core/data/Holder.h"
 #include "core/data/Result.h"
 
+#include <QDateTime>
 #include <QString>
 
 class Database;
@@ -21,6 +22,9 @@ struct ActivityEntry
     QString remark;        // log_keterangan: the outcome as the holder was told
     QString transactionId; // log_transid; empty leaves the column out (NULL)
     QString user;          // log_user; the kiosk has no user of its own
+    // When the attempt happened, for a row written later than that (the
+    // kiosk's clock); empty: the server's NOW() as the row is written.
+    QDateTime at;
 
     // The attempt of `holder` at a service or product `kind` for `amount`; the
     // remark is filled in once the outcome is known.

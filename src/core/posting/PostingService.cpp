@@ -3,8 +3,14 @@
 #include "core/data/Database.h"
 #include "core/posting/NumberingLock.h"
 #include "core/posting/TransactionNumbering.h"
+#include "core/session/Clock.h"
+
+#include <QElapsedTimer>
 
 namespace {
+// A lost connection reported within this time dropped at once (a stale or
+// killed session); a later report means the server stopped answering.
+constexpr qint64 kQuickFailureMillis = 1000;
 
 QString nothingPosted(const QString& why)
 {
@@ -60,11 +66,14 @@ Result<PostingOutcome> PostingService::post(const PostingRequest& request)
 
     // The lock comes before the transaction starts, so no read of the posting
     // can see the ledger as it was before the previous holder committed.
+    m_action.start();
     NumberingLock lock(m_db);
     Result<void> locked = lock.acquire(lockWaitSeconds());
-    if (!locked && locked.error().kind == Error::Kind::ConnectionLost) {
+    if (!locked && locked.error().kind == Error::Kind::ConnectionLost && m_action.elapsed() < kQuickFailureMillis) {
         // Nothing is written yet: a connection that went stale while the kiosk
-        // stood idle is reopened once.
+        // stood idle fails at once and is reopened once. One that failed
+        // slowly (a server that stopped answering) is not tried again, so the
+        // holder waits at most one read timeout and one connect timeout.
         locked = lock.acquire(lockWaitSeconds());
     }
     if (!locked) {
@@ -75,6 +84,7 @@ Result<PostingOutcome> PostingService::post(const PostingRequest& request)
         return failed(request, locked.error());
     }
 
+    flushPendingActivity();
     Result<PostingOutcome> outcome = writeRows(request);
     if (!outcome) {
         abandon(lock, outcome.error());
@@ -89,9 +99,17 @@ Result<PostingOutcome> PostingService::post(const PostingRequest& request)
         return outcome;
     }
 
+    QElapsedTimer committing;
+    committing.start();
     if (Result<void> committed = m_db.commit(); !committed) {
         if (committed.error().kind == Error::Kind::ConnectionLost) {
             lock.forget();
+            // A commit that timed out leaves no time to ask the ledger within
+            // the holder's bounded wait.
+            if (committing.elapsed() >= kQuickFailureMillis) {
+                m_db.close();
+                return outcomeUnknown(committed.error());
+            }
             return confirmAfterLostCommit(request, *outcome, committed.error());
         }
         abandon(lock, committed.error());
@@ -291,10 +309,7 @@ Result<PostingOutcome> PostingService::confirmAfterLostCommit(const PostingReque
     // commit (if any) is complete; once this kiosk holds the lock again, the
     // ledger tells the truth about the debit row.
     m_db.close();
-    const Error unknown{kOutcomeUnknownPrefix + QStringLiteral(", and whether it was posted could not be checked (%1). "
-                                                               "Check the balance before trying again.")
-                                                    .arg(commitError.message),
-                        Error::Kind::OutcomeUnknown};
+    const Error unknown = outcomeUnknown(commitError);
     NumberingLock lock(m_db);
     if (!lock.acquire(lockWaitSeconds()))
         return unknown;
@@ -351,9 +366,38 @@ Result<void> PostingService::logActivity(const PostingRequest& request, const QS
     return ActivityLog(m_db).write(entry);
 }
 
+Error PostingService::outcomeUnknown(const Error& commitError)
+{
+    return Error{kOutcomeUnknownPrefix + QStringLiteral(", and whether it was posted could not be checked (%1). "
+                                                        "Check the balance before trying again.")
+                                             .arg(commitError.message),
+                 Error::Kind::OutcomeUnknown};
+}
+
 Error PostingService::failed(const PostingRequest& request, const Error& error)
 {
-    // Recorded after the rollback, on its own, when the server still answers.
-    (void)logActivity(request, PostingTexts::failureRemark());
+    // Recorded after the rollback, on its own. Reconnecting for it fits the
+    // holder's bounded wait only when the failure came before a read timeout
+    // had passed; otherwise the row is kept for later.
+    ActivityEntry entry = request.activity;
+    entry.remark = PostingTexts::failureRemark();
+    entry.at = m_clock.now();
+    const bool timeLeft = m_action.elapsed() < qint64(m_db.settings().readTimeoutSeconds) * 1000;
+    const bool written = (timeLeft || !error.connectionLost()) && ActivityLog(m_db).write(entry).ok();
+    if (!written) {
+        m_pendingActivity.append(entry);
+        qWarning("A failed posting's activity row is kept until the database server answers again (%lld kept).",
+                 static_cast<long long>(m_pendingActivity.size()));
+    }
     return Error{nothingPosted(error.message), error.kind};
+}
+
+int PostingService::flushPendingActivity()
+{
+    while (!m_pendingActivity.isEmpty() && m_db.isOpen() && !m_db.inTransaction()) {
+        if (!ActivityLog(m_db).write(m_pendingActivity.first()))
+            break;
+        m_pendingActivity.removeFirst();
+    }
+    return int(m_pendingActivity.size());
 }

@@ -4,6 +4,8 @@
 #include "core/posting/PostingOutcome.h"
 #include "core/posting/PostingRequest.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QString>
 
 class Clock;
@@ -40,6 +42,14 @@ public:
     // The error text when another kiosk held the numbering lock for longer than the wait.
     static QString busyMessage();
 
+    // Activity rows of failed postings that could not be written when the
+    // server stopped answering: kept, and written (with the time of the
+    // attempt) once the server answers again, at the next posting or flush.
+    int pendingActivityRows() const { return int(m_pendingActivity.size()); }
+    // Writes the kept rows, oldest first, on an open connection only: a
+    // flush never waits for a reconnect. Returns how many are still kept.
+    int flushPendingActivity();
+
 private:
     int lockWaitSeconds() const;
     Result<PostingOutcome> writeRows(const PostingRequest& request);
@@ -49,8 +59,11 @@ private:
     static QString refusalRemark(const PostingRequest& request, PostingOutcome::Status status);
     Result<void> logActivity(const PostingRequest& request, const QString& remark, const QString& number = {});
     Error failed(const PostingRequest& request, const Error& error);
+    static Error outcomeUnknown(const Error& commitError);
 
     Database& m_db;
     const Clock& m_clock;
     int m_lockWaitSeconds;
+    QList<ActivityEntry> m_pendingActivity;
+    QElapsedTimer m_action; // since the holder's posting began
 };

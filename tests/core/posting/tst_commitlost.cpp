@@ -23,6 +23,9 @@ private slots:
     void cleanup();
     void outcomeFollowsTheLedger_data();
     void outcomeFollowsTheLedger();
+    void failureRowIsKeptUntilTheServerAnswers();
+    void stoppedServerIsNotAskedAgain_data();
+    void stoppedServerIsNotAskedAgain();
 
 private:
     std::unique_ptr<FaultyLink> m_link;
@@ -94,6 +97,64 @@ void TestCommitLost::outcomeFollowsTheLedger()
     // outcome is not recorded as a failure, since the posting may stand.
     QCOMPARE(activityRows(PostingTexts::failureRemark()), serverGone ? 0 : 1);
     QCOMPARE(activityRows(PostingTexts::successRemark()), ledgerRows > 0 ? 1 : 0);
+}
+
+void TestCommitLost::failureRowIsKeptUntilTheServerAnswers()
+{
+    PostingService posting(*m_db, m_clock);
+    m_link->breakNow(true);
+    const Result<PostingOutcome> failed = posting.post(quickPayment(kAhmad, 15000));
+    QVERIFY(!failed.ok());
+    QCOMPARE(failed.error().kind, Error::Kind::ConnectionLost);
+    QCOMPARE(posting.pendingActivityRows(), 1);
+    QCOMPARE(activityRows(PostingTexts::failureRemark()), 0);
+
+    // The server answers again: the next posting writes the kept row first,
+    // with the time of the attempt.
+    m_link->allow();
+    const Result<PostingOutcome> posted = posting.post(quickPayment(kAhmad, 15000));
+    QVERIFY2(posted.ok(), qPrintable(posted.ok() ? QString() : posted.error().message));
+    QVERIFY(posted->posted());
+    QCOMPARE(posting.pendingActivityRows(), 0);
+    QCOMPARE(activityRows(PostingTexts::failureRemark()), 1);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT log_time FROM log_transaksi WHERE log_keterangan = ?"),
+                                  {PostingTexts::failureRemark()})
+                 .toDateTime(),
+             m_clock.now());
+    QCOMPARE(activityRows(PostingTexts::successRemark()), 1);
+}
+
+void TestCommitLost::stoppedServerIsNotAskedAgain_data()
+{
+    QTest::addColumn<bool>("atCommit");
+    QTest::addColumn<Error::Kind>("kind");
+    QTest::newRow("stopped before the posting") << false << Error::Kind::ConnectionLost;
+    QTest::newRow("stopped at the commit") << true << Error::Kind::OutcomeUnknown;
+}
+
+void TestCommitLost::stoppedServerIsNotAskedAgain()
+{
+    QFETCH(bool, atCommit);
+    QFETCH(Error::Kind, kind);
+    // A short read timeout stands for the configured one.
+    DatabaseSettings settings = m_db->settings();
+    settings.readTimeoutSeconds = 2;
+    Database db(settings, QStringLiteral("kiosk-short-timeout"));
+    QVERIFY(db.open().ok());
+    const int connections = m_link->connectionsAccepted();
+    if (atCommit)
+        m_link->armCommit(FaultyLink::AtCommit::Stall, false);
+    else
+        m_link->stall();
+
+    PostingService posting(db, m_clock);
+    const Result<PostingOutcome> outcome = posting.post(quickPayment(kAhmad, 15000));
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error().kind, kind);
+    // One read timeout was spent; no reconnect and no second try followed,
+    // and the failure's row waits for the server.
+    QCOMPARE(m_link->connectionsAccepted(), connections);
+    QCOMPARE(posting.pendingActivityRows(), atCommit ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestCommitLost)
