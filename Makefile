@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build demo test bench format clean
+.PHONY: all deps build demo test bench soak format clean
 
 all: build
 
@@ -32,6 +32,14 @@ bench: build
 	$(BUILD_DIR)/bench/bench_posting --config .local/kiosk.ini
 	$(BUILD_DIR)/bench/bench_statement --config .local/kiosk.ini
 	$(BUILD_DIR)/bench/bench_report --config .local/kiosk.ini
+
+# The load and fault harness against the demo database: 8 kiosks for 60 s, a
+# session killed every 200 ms (in turn a random one, the numbering lock's
+# holder, one in COMMIT) and one restart of the server; non-zero on any violation.
+soak: build
+	scripts/devdb start
+	$(BUILD_DIR)/bench/bench_soak --config .local/kiosk.ini --kiosks 8 --seconds 60 --kill-every 200 \
+	    --kill-lock-holder --kill-at-commit --restart-at 30
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
