@@ -1,5 +1,6 @@
 #include "WindowDriver.h"
 
+#include "ScriptedMessageSeam.h"
 #include "TestDatabase.h"
 
 #include <QAbstractItemView>
@@ -33,6 +34,17 @@ int activityRows()
 void click(QDialog* window, const char* name)
 {
     QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
+}
+
+QString onlyWarning(const ScriptedMessageSeam& messages)
+{
+    const auto shown = messages.messages();
+    if (shown.size() != 1)
+        return QStringLiteral("%1 messages").arg(shown.size());
+    const ScriptedMessageSeam::Shown& message = shown.first();
+    if (message.icon != MessageSeam::Icon::Warning || message.caption != QLatin1String("LumoraApp"))
+        return QStringLiteral("not a warning of LumoraApp: %1").arg(message.text);
+    return message.text;
 }
 
 void choose(QComboBox* list, const QString& entry)

@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 class QComboBox;
+class ScriptedMessageSeam;
 class QPushButton;
 
 // Drives a service window through its widgets as a holder would, for the
@@ -30,6 +31,11 @@ template <typename Widget = QLineEdit> Widget* child(QDialog* window, const char
 }
 
 void click(QDialog* window, const char* name);
+
+// The text of the one message shown since the seam was last cleared, when it
+// came as a warning captioned with the application's title; otherwise a text
+// that says what came instead, so that a comparison fails with it.
+QString onlyWarning(const ScriptedMessageSeam& messages);
 
 // Taps the drop-down list, then `entry` in the list that opens.
 void choose(QComboBox* list, const QString& entry);

@@ -205,12 +205,8 @@ void TestPinBlockWindow::lockedOutAccountIsToldSo()
         open = window->isVisible();
     }));
     QVERIFY(open);
-    const auto shown = m_kiosk->messages.messages();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().text,
+    QCOMPARE(WindowDriver::onlyWarning(m_kiosk->messages),
              QStringLiteral("PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi."));
-    QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
-    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
     QCOMPARE(storedPin(), kPin);
     QCOMPARE(activityRows(), 5);
 }

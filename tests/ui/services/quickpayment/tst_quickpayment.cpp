@@ -1,5 +1,6 @@
 #include "KioskHarness.h"
 #include "TestDatabase.h"
+#include "WindowDriver.h"
 #include "ui/main/MainWindow.h"
 #include "ui/session/InputPinDialog.h"
 
@@ -242,12 +243,8 @@ void TestQuickPayment::lockedOutAccountClosesThePinDialog()
         closed = !dialog->isVisible();
     }));
     QVERIFY(closed);
-    const auto shown = m_kiosk->messages.messages();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().text,
+    QCOMPARE(WindowDriver::onlyWarning(m_kiosk->messages),
              QStringLiteral("PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi."));
-    QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
-    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
     QCOMPARE(count(kLedgerRows), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")), 5);
     QVERIFY(m_kiosk->printer.jobs.isEmpty());

@@ -397,12 +397,8 @@ void TestShopWindow::lockedOutAccountIsToldSo()
         open = window->isVisible();
     }));
     QVERIFY(open);
-    const auto shown = m_kiosk->messages.messages();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().text,
+    QCOMPARE(WindowDriver::onlyWarning(m_kiosk->messages),
              QStringLiteral("PIN salah 5 kali. Coba lagi setelah 15 menit atau hubungi Bag. Administrasi."));
-    QCOMPARE(shown.first().icon, MessageSeam::Icon::Warning);
-    QCOMPARE(shown.first().caption, QStringLiteral("LumoraApp"));
     QCOMPARE(orderRows(), 0);
     QCOMPARE(ledgerRows(), 0);
     QCOMPARE(activityRows(), 5);
