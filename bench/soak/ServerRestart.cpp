@@ -35,11 +35,11 @@ bool processAlive(pid_t pid)
 
 } // namespace
 
-ServerRestart::ServerRestart(QString script, QString folder, SoakOptions::RestartMode mode)
-    : m_script(std::move(script)), m_folder(std::move(folder)), m_mode(mode)
+ServerRestart::ServerRestart(QString script, QString folder, SoakOptions::RestartMode mode, int freezeSeconds)
+    : m_script(std::move(script)), m_folder(std::move(folder)), m_mode(mode), m_freezeSeconds(freezeSeconds)
 {}
 
-ServerRestart ServerRestart::forConfig(const KioskConfig& config, SoakOptions::RestartMode mode)
+ServerRestart ServerRestart::forConfig(const KioskConfig& config, SoakOptions::RestartMode mode, int freezeSeconds)
 {
     QProcess socket;
     socket.start(kScript, {QStringLiteral("socket")});
@@ -50,7 +50,7 @@ ServerRestart ServerRestart::forConfig(const KioskConfig& config, SoakOptions::R
         BenchSupport::fail(QStringLiteral("--restart-at restarts the server of scripts/devdb (socket %1), but the "
                                           "configuration names socket %2; set DEVDB_DIR and DEVDB_PORT to its server.")
                                .arg(devdbSocket, config.database.socket));
-    return ServerRestart(kScript, QFileInfo(devdbSocket).absolutePath(), mode);
+    return ServerRestart(kScript, QFileInfo(devdbSocket).absolutePath(), mode, freezeSeconds);
 }
 
 ServerRestart::Outcome ServerRestart::run() const
@@ -58,6 +58,11 @@ ServerRestart::Outcome ServerRestart::run() const
     Outcome outcome;
     QElapsedTimer timer;
     timer.start();
+    if (m_mode == SoakOptions::RestartMode::Freeze) {
+        outcome.ok = freezeServerProcess(outcome.log);
+        outcome.downMs = double(timer.nsecsElapsed()) / 1e6;
+        return outcome;
+    }
     const bool stopped = m_mode == SoakOptions::RestartMode::Clean ? devdb(QStringLiteral("stop"), outcome.log)
                                                                    : killServerProcess(outcome.log);
     outcome.ok = stopped && devdb(QStringLiteral("start"), outcome.log);
@@ -79,14 +84,31 @@ bool ServerRestart::devdb(const QString& command, QString& log) const
     return true;
 }
 
-bool ServerRestart::killServerProcess(QString& log) const
+pid_t ServerRestart::serverPid(QString& log) const
 {
     QFile pidFile(m_folder + QStringLiteral("/mysqld.pid"));
     if (!pidFile.open(QIODevice::ReadOnly)) {
         log += QStringLiteral("cannot read %1\n").arg(pidFile.fileName());
+        return 0;
+    }
+    return pid_t(pidFile.readAll().trimmed().toLongLong());
+}
+
+bool ServerRestart::freezeServerProcess(QString& log) const
+{
+    const pid_t pid = serverPid(log);
+    if (pid <= 1 || ::kill(pid, SIGSTOP) != 0) {
+        log += QStringLiteral("cannot stop the server process %1\n").arg(pid);
         return false;
     }
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    log += QStringLiteral("stopped the server process %1 for %2 s\n").arg(pid).arg(m_freezeSeconds);
+    QThread::sleep(static_cast<unsigned long>(m_freezeSeconds));
+    return ::kill(pid, SIGCONT) == 0;
+}
+
+bool ServerRestart::killServerProcess(QString& log) const
+{
+    const pid_t pid = serverPid(log);
     if (pid <= 1 || ::kill(pid, SIGKILL) != 0) {
         log += QStringLiteral("cannot kill the server process %1\n").arg(pid);
         return false;

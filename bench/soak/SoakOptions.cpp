@@ -31,7 +31,15 @@ int wholeNumber(const QCommandLineParser& parser, const QString& name, int fallb
 
 QString restartModeName(SoakOptions::RestartMode mode)
 {
-    return mode == SoakOptions::RestartMode::Clean ? QStringLiteral("clean") : QStringLiteral("sigkill");
+    switch (mode) {
+    case SoakOptions::RestartMode::Clean:
+        return QStringLiteral("clean");
+    case SoakOptions::RestartMode::Sigkill:
+        return QStringLiteral("sigkill");
+    case SoakOptions::RestartMode::Freeze:
+        return QStringLiteral("freeze");
+    }
+    return {};
 }
 
 SoakOptions parseSoakOptions(const QStringList& arguments)
@@ -57,8 +65,11 @@ SoakOptions parseSoakOptions(const QStringList& arguments)
         {QStringLiteral("restart-at"), QStringLiteral("Restart the server (scripts/devdb) at second S."),
          QStringLiteral("S")},
         {QStringLiteral("restart-mode"),
-         QStringLiteral("clean (devdb stop, start) or sigkill (kill -9, devdb start); default clean."),
+         QStringLiteral("clean (devdb stop, start), sigkill (kill -9, devdb start) or freeze (the server stops "
+                        "answering for --freeze-seconds, SIGSTOP then SIGCONT); default clean."),
          QStringLiteral("MODE")},
+        {QStringLiteral("freeze-seconds"), QStringLiteral("How long --restart-mode freeze stops the server (60)."),
+         QStringLiteral("S")},
         {QStringLiteral("keep"), QStringLiteral("Leave the run's accounts and rows in the database.")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the kiosks' choices (default: the time)."),
          QStringLiteral("N")},
@@ -81,8 +92,11 @@ SoakOptions parseSoakOptions(const QStringList& arguments)
     const QString mode = parser.value(QStringLiteral("restart-mode"));
     if (mode == QLatin1String("sigkill"))
         options.restartMode = SoakOptions::RestartMode::Sigkill;
+    else if (mode == QLatin1String("freeze"))
+        options.restartMode = SoakOptions::RestartMode::Freeze;
     else if (!mode.isEmpty() && mode != QLatin1String("clean"))
         refuse(parser, QStringLiteral("--restart-mode is clean or sigkill, not '%1'.").arg(mode));
+    options.freezeSeconds = wholeNumber(parser, QStringLiteral("freeze-seconds"), options.freezeSeconds, 1);
     options.keep = parser.isSet(QStringLiteral("keep"));
     options.verbose = parser.isSet(QStringLiteral("verbose"));
     options.seed = parser.isSet(QStringLiteral("seed")) ? quint32(wholeNumber(parser, QStringLiteral("seed"), 0, 0))

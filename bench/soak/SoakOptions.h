@@ -11,6 +11,7 @@ struct SoakOptions
     {
         Clean,   // scripts/devdb stop, then start
         Sigkill, // kill -9 the server, then scripts/devdb start
+        Freeze,  // stop the server (SIGSTOP) for freezeSeconds, then let it go on (SIGCONT)
     };
 
     int kiosks = 8;
@@ -20,6 +21,7 @@ struct SoakOptions
     bool killAtCommit = false;
     int restartAtSecond = -1; // -1: no restart
     RestartMode restartMode = RestartMode::Clean;
+    int freezeSeconds = 60; // --restart-mode freeze
     bool keep = false;
     quint32 seed = 0;
     // Far more than a run spends. A posting whose connection the service

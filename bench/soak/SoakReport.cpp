@@ -120,9 +120,12 @@ void printGaps(const std::vector<Attempt>& attempts, int kiosks, double runMs, c
     for (int k = 0; k < kiosks; ++k) {
         // The run's start and end count as postings: a kiosk that never posts has one gap, the whole run.
         std::vector<double> ends{0.0, runMs};
+        double longestWait = 0; // the longest a holder waited for one answer, whatever it was
         for (const Attempt& attempt : attempts) {
             if (attempt.kiosk == k && isPosting(attempt))
                 ends.push_back(attempt.endedMs());
+            if (attempt.kiosk == k)
+                longestWait = std::max(longestWait, attempt.durationMs);
         }
         std::sort(ends.begin(), ends.end());
         double longest = 0;
@@ -134,7 +137,8 @@ void printGaps(const std::vector<Attempt>& attempts, int kiosks, double runMs, c
             if (restart && ends[i] >= restart->beganMs && ends[i - 1] <= restart->backMs)
                 aroundRestart = std::max(aroundRestart, gap);
         }
-        std::printf("  kiosk %d: %zu postings, longest gap %.2f s", k + 1, ends.size() - 2, longest / 1000.0);
+        std::printf("  kiosk %d: %zu postings, longest gap %.2f s, longest single wait %.2f s", k + 1, ends.size() - 2,
+                    longest / 1000.0, longestWait / 1000.0);
         if (restart)
             std::printf(", longest gap around the restart %.2f s (the server was away %.2f s)", aroundRestart / 1000.0,
                         (restart->backMs - restart->beganMs) / 1000.0);

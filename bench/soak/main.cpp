@@ -146,7 +146,7 @@ int main(int argc, char* argv[])
     MessageTally::install(options.verbose);
     std::optional<ServerRestart> restart;
     if (options.restarts())
-        restart = ServerRestart::forConfig(config, options.restartMode);
+        restart = ServerRestart::forConfig(config, options.restartMode, options.freezeSeconds);
 
     // The driver library is set up here, on the main thread, before any kiosk uses it.
     Database admin(AdminSql::settings(config), QStringLiteral("soak-admin"));
