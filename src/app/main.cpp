@@ -6,6 +6,7 @@
 #include "core/print/ReceiptPrinter.h"
 #include "core/session/Clock.h"
 #include "core/session/Startup.h"
+#include "ui/common/DatabaseThread.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/common/QtMessageSeam.h"
 #include "ui/main/MainWindow.h"
@@ -141,9 +142,12 @@ int main(int argc, char* argv[])
         return refuseToStart(QStringLiteral("Configuration file %1: printer/target: %2")
                                  .arg(config.sourceFile, printer.error().message));
     }
+    // The connection is opened, used and closed on the database thread.
+    DatabaseThread databaseThread;
     Database db(config.database);
     SystemClock clock;
     KioskParts parts(config, db, clock, **printer, std::make_unique<SystemHardwareAddressLookup>());
+    parts.setDatabaseRunner(databaseThread);
     QtMessageSeam messages;
     MainWindow window(parts, messages);
     if (config.windowed) {
@@ -155,5 +159,7 @@ int main(int argc, char* argv[])
         window.showFullScreen();
     }
     QTimer::singleShot(0, &window, &MainWindow::start);
-    return app.exec();
+    const int status = app.exec();
+    databaseThread.run([&db] { db.release(); });
+    return status;
 }

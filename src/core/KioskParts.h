@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/Database.h"
+#include "core/data/DatabaseRunner.h"
 #include "core/data/FormHelpers.h"
 #include "core/data/KioskConfig.h"
 #include "core/data/Parameters.h"
@@ -14,6 +15,7 @@
 #include "core/session/Startup.h"
 
 #include <memory>
+#include <optional>
 
 class ReceiptPrinter;
 
@@ -33,6 +35,17 @@ public:
 
     const KioskConfig& config() const { return m_config; }
     Database& database() { return m_db; }
+
+    // Every call of a window that reaches the server goes through here and
+    // runs where the runner says: on the kiosk's database thread, or in
+    // place (the default). Returns what `work` returns.
+    void setDatabaseRunner(DatabaseRunner& runner) { m_runner = &runner; }
+    template <typename Work> auto onDatabase(Work work) -> decltype(work())
+    {
+        std::optional<decltype(work())> result;
+        m_runner->run([&] { result.emplace(work()); });
+        return std::move(*result);
+    }
     const Clock& clock() const { return m_clock; }
     KioskSession& session() { return m_session; }
     const KioskSession& session() const { return m_session; }
@@ -65,4 +78,6 @@ private:
     NetworkIdentity m_networkIdentity;
     PostingService m_posting;
     ReceiptService m_receipts;
+    InPlaceRunner m_inPlace;
+    DatabaseRunner* m_runner = &m_inPlace;
 };

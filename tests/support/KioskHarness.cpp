@@ -19,14 +19,25 @@ KioskHarness::~KioskHarness()
 {
     window.reset();
     parts.reset();
+    releaseDatabase();
+}
+
+void KioskHarness::releaseDatabase()
+{
+    if (db)
+        databaseThread.run([this] { db->release(); });
     db.reset();
 }
 
 bool KioskHarness::start()
 {
     TestDatabase::reset();
+    window.reset();
+    parts.reset();
+    releaseDatabase();
     db = std::make_unique<Database>(config.database);
     parts = std::make_unique<KioskParts>(config, *db, clock, printer);
+    parts->setDatabaseRunner(databaseThread);
     window = std::make_unique<MainWindow>(*parts, messages);
     window->show();
     window->start();
@@ -71,17 +82,23 @@ QString KioskHarness::text(const char* name) const
 bool KioskHarness::withModal(const char* buttonName, const std::function<void(QDialog*)>& whileOpen)
 {
     bool opened = false;
-    QTimer::singleShot(0, window.get(), [&] {
+    // The window may come up only after the button's call to the server has
+    // returned, so the check repeats until one is there or the click is over.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, window.get(), [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        poll.stop();
         opened = true;
         whileOpen(dialog);
         if (dialog->isVisible())
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdKeluar")), Qt::LeftButton);
     });
+    poll.start();
     QTest::mouseClick(button(buttonName), Qt::LeftButton);
-    QCoreApplication::processEvents(); // a window that never came up: let the single shot pass
+    poll.stop();
     return opened;
 }
 

@@ -4,6 +4,7 @@
 #include "RecordingPrinter.h"
 #include "ScriptedMessageSeam.h"
 #include "core/KioskParts.h"
+#include "ui/common/DatabaseThread.h"
 #include "ui/main/MainWindow.h"
 
 #include <functional>
@@ -42,6 +43,12 @@ public:
     // START, the card typed, the PIN answered; true when a session opened.
     bool login(const QString& card = QStringLiteral("CARD000001"), const QString& pin = QStringLiteral("123456"));
 
+    // Runs `work` on the kiosk's database thread, as the windows do: the
+    // connection belongs to that thread.
+    template <typename Work> auto onDatabase(Work work) -> decltype(work()) { return parts->onDatabase(work); }
+
+    // Declared first, so that it outlives the connection it serves.
+    DatabaseThread databaseThread;
     KioskConfig config;
     FixedClock clock;
     RecordingPrinter printer;
@@ -51,4 +58,7 @@ public:
     std::unique_ptr<MainWindow> window;
 
     KioskSession& session() { return parts->session(); }
+
+private:
+    void releaseDatabase();
 };

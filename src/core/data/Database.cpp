@@ -25,6 +25,11 @@ Database::Database(DatabaseSettings settings, QString connectionName)
 
 Database::~Database()
 {
+    release();
+}
+
+void Database::release()
+{
     close();
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);

@@ -34,6 +34,9 @@ public:
     Result<void> open();
     void close();
     bool isOpen() const;
+    // Closes the connection and removes it from QtSql's registry, on the
+    // thread that opened it; the destructor has nothing left to do then.
+    void release();
     const DatabaseSettings& settings() const { return m_settings; }
 
     // Runs one statement with its values bound in order. Rows of a SELECT are

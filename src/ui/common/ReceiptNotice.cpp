@@ -7,7 +7,7 @@
 bool printReceiptOrTell(KioskParts& parts, MessageSeam& messages)
 {
     const QString number = parts.session().lastTransaction().transactionId;
-    const Result<PrintOutcome> outcome = parts.printLastReceipt();
+    const Result<PrintOutcome> outcome = parts.onDatabase([&] { return parts.printLastReceipt(); });
     if (!outcome) {
         qWarning("Receipt settings not read: %s", qPrintable(outcome.error().message));
         messages.message(KioskTexts::receiptNotPrinted.arg(number), MessageSeam::Icon::Warning, kAppTitle);

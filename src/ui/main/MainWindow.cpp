@@ -416,7 +416,7 @@ void MainWindow::start()
         m_runningTimer.start();
     if (!openConnection())
         return;
-    if (const Result<void> loaded = m_parts.loadStartupData(); !loaded) {
+    if (const Result<void> loaded = m_parts.onDatabase([this] { return m_parts.loadStartupData(); }); !loaded) {
         qWarning("Start-up failed: %s", qPrintable(loaded.error().message));
         if (!m_startupMessageShown) {
             m_startupMessageShown = true;
@@ -448,7 +448,7 @@ void MainWindow::writeLoginLog()
         m_loginLogRetryTimer.start();
         return;
     }
-    const Result<QString> written = m_parts.writeLoginLog();
+    const Result<QString> written = m_parts.onDatabase([this] { return m_parts.writeLoginLog(); });
     if (!written) {
         qWarning("Login record not written, trying again in %d s: %s", kLoginLogRetryMs / 1000,
                  qPrintable(written.error().message));
@@ -461,9 +461,7 @@ void MainWindow::writeLoginLog()
 
 bool MainWindow::openConnection()
 {
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Result<void> opened = m_parts.database().open();
-    QGuiApplication::restoreOverrideCursor();
+    const Result<void> opened = m_parts.onDatabase([this] { return m_parts.database().open(); });
     if (opened)
         return true;
     qWarning("Database connection failed: %s", qPrintable(opened.error().message));
@@ -541,7 +539,9 @@ bool MainWindow::refreshBalance()
     KioskSession& session = m_parts.session();
     if (!session.isOpen())
         return false;
-    const Result<std::optional<Money>> balance = activeBalance(m_parts.database(), session.holder().account);
+    const QString account = session.holder().account;
+    const Result<std::optional<Money>> balance =
+        m_parts.onDatabase([&] { return activeBalance(m_parts.database(), account); });
     if (!balance) {
         showErrorMessage(m_messages, balance.error());
         return false;
@@ -560,7 +560,8 @@ void MainWindow::showPhoto()
         return;
     m_picFoto->clear();
     m_photoShownFor = customer;
-    const Result<std::optional<QByteArray>> bytes = holderPhoto(m_parts.database(), customer);
+    const Result<std::optional<QByteArray>> bytes =
+        m_parts.onDatabase([&] { return holderPhoto(m_parts.database(), customer); });
     if (!bytes) {
         qWarning("Photo of %s not loaded: %s", qPrintable(customer), qPrintable(bytes.error().message));
         return;
@@ -578,7 +579,8 @@ void MainWindow::chooseProduct()
     if (!m_inService)
         return;
     const QString code = m_cboJenis->currentText().left(2);
-    const Result<std::optional<ProductTerms>> terms = productTerms(m_parts.database(), code);
+    const Result<std::optional<ProductTerms>> terms =
+        m_parts.onDatabase([&] { return productTerms(m_parts.database(), code); });
     if (!terms) {
         showErrorMessage(m_messages, terms.error());
         return;

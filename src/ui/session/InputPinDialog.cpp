@@ -145,7 +145,9 @@ void InputPinDialog::checkCard()
         m_messages.input(QStringLiteral("Masukkan PIN!"), QStringLiteral("Input password"), QStringLiteral("0"), true);
     if (!pin || pin->isEmpty())
         return;
-    const Result<CardCheckOutcome> checked = checkCardTap(m_parts.database(), m_parts.config().pinLockout, card, *pin);
+    const QString typedPin = *pin;
+    const Result<CardCheckOutcome> checked = m_parts.onDatabase(
+        [&] { return checkCardTap(m_parts.database(), m_parts.config().pinLockout, card, typedPin); });
     if (!checked) {
         showErrorMessage(m_messages, checked.error());
         return;

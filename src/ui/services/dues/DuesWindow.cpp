@@ -7,7 +7,6 @@
 #include "ui/common/MessageSeam.h"
 #include "ui/services/dues/DuesTableModel.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QScroller>
@@ -76,9 +75,7 @@ void DuesWindow::showEvent(QShowEvent* event)
 
 void DuesWindow::fill()
 {
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Result<QList<MonthlyDues>> dues = DuesService(m_parts).monthlyDues();
-    QGuiApplication::restoreOverrideCursor();
+    const Result<QList<MonthlyDues>> dues = m_parts.onDatabase([&] { return DuesService(m_parts).monthlyDues(); });
     if (!dues) {
         showErrorMessage(m_messages, dues.error());
         return;

@@ -8,7 +8,6 @@
 #include "ui/common/MessageSeam.h"
 #include "ui/common/ReceiptNotice.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -70,9 +69,8 @@ void PaymentWindow::process()
     request.amountText = m_txtNominal->text();
     request.pin = m_txtPin->text();
 
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Result<PaymentService::Outcome> outcome = PaymentService(m_parts).process(request);
-    QGuiApplication::restoreOverrideCursor();
+    const Result<PaymentService::Outcome> outcome =
+        m_parts.onDatabase([&] { return PaymentService(m_parts).process(request); });
     if (!outcome) {
         showErrorMessage(m_messages, outcome.error());
         return;

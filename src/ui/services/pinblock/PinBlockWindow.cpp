@@ -6,7 +6,6 @@
 #include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -51,9 +50,8 @@ void PinBlockWindow::save()
     request.registration = m_txtReg->text();
     request.pin = m_txtPin->text();
 
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Result<PinBlockService::Status> status = PinBlockService(m_parts).process(request);
-    QGuiApplication::restoreOverrideCursor();
+    const Result<PinBlockService::Status> status =
+        m_parts.onDatabase([&] { return PinBlockService(m_parts).process(request); });
     if (!status) {
         showErrorMessage(m_messages, status.error());
         return;

@@ -6,7 +6,6 @@
 #include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -53,9 +52,8 @@ void PinChangeWindow::save()
     request.newPin = m_txtPinBaru->text();
     request.repeatedPin = m_txtUlangiPin->text();
 
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Result<PinChangeService::Status> status = PinChangeService(m_parts).process(request);
-    QGuiApplication::restoreOverrideCursor();
+    const Result<PinChangeService::Status> status =
+        m_parts.onDatabase([&] { return PinChangeService(m_parts).process(request); });
     if (!status) {
         showErrorMessage(m_messages, status.error());
         return;

@@ -8,7 +8,6 @@
 #include "ui/common/ReceiptNotice.h"
 #include "ui/session/InputPinDialog.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 
 QuickPaymentWindow::QuickPaymentWindow(KioskParts& parts, MessageSeam& messages, QWidget* parent)
@@ -27,9 +26,8 @@ bool QuickPaymentWindow::exec(const QuickPaymentService::Choice& choice)
 
 void QuickPaymentWindow::confirm(InputPinDialog& dialog, const QString& pin, const QuickPaymentService::Choice& choice)
 {
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Result<QuickPaymentService::Outcome> outcome = QuickPaymentService(m_parts).confirm(pin, choice);
-    QGuiApplication::restoreOverrideCursor();
+    const Result<QuickPaymentService::Outcome> outcome =
+        m_parts.onDatabase([&] { return QuickPaymentService(m_parts).confirm(pin, choice); });
     if (!outcome) {
         showErrorMessage(m_messages, outcome.error());
         return;

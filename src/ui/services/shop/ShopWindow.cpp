@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -299,7 +298,7 @@ QWidget* ShopWindow::buildTotals()
 
 void ShopWindow::fillLists()
 {
-    const Result<QStringList> items = ShopService(m_parts).itemEntries();
+    const Result<QStringList> items = m_parts.onDatabase([this] { return ShopService(m_parts).itemEntries(); });
     if (!items)
         showErrorMessage(m_messages, items.error());
     else
@@ -316,7 +315,7 @@ void ShopWindow::lookUpPrice()
     const QString code = getPiece(m_cboBarang->currentText(), QLatin1Char(':'), 1);
     if (code.isEmpty())
         return;
-    const Result<std::optional<Money>> price = ShopService(m_parts).priceOf(code);
+    const Result<std::optional<Money>> price = m_parts.onDatabase([&] { return ShopService(m_parts).priceOf(code); });
     if (!price) {
         showErrorMessage(m_messages, price.error());
         return;
@@ -423,9 +422,8 @@ void ShopWindow::pay()
     request.delivery = m_cboKirim->currentText();
     request.pin = m_txtPin->text();
 
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Result<ShopService::Outcome> outcome = ShopService(m_parts).checkout(request);
-    QGuiApplication::restoreOverrideCursor();
+    const Result<ShopService::Outcome> outcome =
+        m_parts.onDatabase([&] { return ShopService(m_parts).checkout(request); });
     if (!outcome) {
         showErrorMessage(m_messages, outcome.error());
         return;

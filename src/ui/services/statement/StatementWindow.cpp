@@ -7,7 +7,6 @@
 #include "ui/services/statement/StatementCellDelegate.h"
 #include "ui/services/statement/StatementModel.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -28,15 +27,6 @@ constexpr int kRowPadding = 10;
 constexpr int kCellPadding = 4;
 constexpr int kVisibleRows = 11;
 
-// Restores the cursor however the fill ends.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 } // namespace
 
 StatementWindow::StatementWindow(KioskParts& parts, MessageSeam& messages, QWidget* parent)
@@ -124,10 +114,8 @@ void StatementWindow::setUpList()
 
 void StatementWindow::fill()
 {
-    Result<StatementService::Statement> statement = [this] {
-        const BusyCursor busy;
-        return StatementService(m_parts).load();
-    }();
+    Result<StatementService::Statement> statement =
+        m_parts.onDatabase([this] { return StatementService(m_parts).load(); });
     if (!statement) {
         showErrorMessage(m_messages, statement.error());
         return;

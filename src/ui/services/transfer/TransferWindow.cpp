@@ -8,7 +8,6 @@
 #include "ui/common/MessageSeam.h"
 #include "ui/common/ReceiptNotice.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -76,7 +75,8 @@ void TransferWindow::lookUpDestination()
     // Until the account is complete the last lookup's result stays on screen.
     if (!TransferService::isCompleteAccount(trimmed))
         return;
-    const Result<std::optional<TransferService::Destination>> found = TransferService(m_parts).lookUp(trimmed);
+    const Result<std::optional<TransferService::Destination>> found =
+        m_parts.onDatabase([&] { return TransferService(m_parts).lookUp(trimmed); });
     if (!found) {
         showErrorMessage(m_messages, found.error());
         return;
@@ -120,9 +120,8 @@ void TransferWindow::process()
     request.amountText = m_txtNominal->text();
     request.kindText = m_kindText;
 
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Result<TransferService::Status> status = TransferService(m_parts).process(request);
-    QGuiApplication::restoreOverrideCursor();
+    const Result<TransferService::Status> status =
+        m_parts.onDatabase([&] { return TransferService(m_parts).process(request); });
     if (!status) {
         showErrorMessage(m_messages, status.error());
         return;

@@ -109,8 +109,12 @@ bool TestShopWindow::withShop(const std::function<void(QDialog*)>& whileOpen, co
 void TestShopWindow::setServerTime(const QString& time)
 {
     // The kiosk's own session: the form reads the time of day from it.
-    QVERIFY(
-        m_kiosk->db->exec(QStringLiteral("SET timestamp = UNIX_TIMESTAMP(CONCAT(CURDATE(), ' ', ?))"), {time}).ok());
+    QVERIFY(m_kiosk
+                ->onDatabase([&] {
+                    return m_kiosk->db->exec(
+                        QStringLiteral("SET timestamp = UNIX_TIMESTAMP(CONCAT(CURDATE(), ' ', ?))"), {time});
+                })
+                .ok());
 }
 
 void TestShopWindow::openedWithAnEmptyCart()
@@ -386,9 +390,13 @@ void TestShopWindow::lockedOutAccountIsToldSo()
     QVERIFY(withShop([&](QDialog* window) {
         setServerTime(QStringLiteral("10:00:00"));
         // Written on the kiosk's own session, whose clock was just set.
-        PinAttempts attempts(*m_kiosk->db, m_kiosk->config.pinLockout);
         for (int i = 0; i < 5; ++i)
-            QVERIFY(attempts.recordWrongPin(ActivityEntry::of(m_kiosk->session().holder(), QStringLiteral("LOGIN"), 0))
+            QVERIFY(m_kiosk
+                        ->onDatabase([&] {
+                            return PinAttempts(*m_kiosk->db, m_kiosk->config.pinLockout)
+                                .recordWrongPin(
+                                    ActivityEntry::of(m_kiosk->session().holder(), QStringLiteral("LOGIN"), 0));
+                        })
                         .ok());
         addToCart(window, QStringLiteral("B003 : Nasi Goreng"), QStringLiteral("1"));
         choose(list(window, "cboKirim"), QStringLiteral("Siang"));

@@ -235,7 +235,7 @@ void TestStatementWindow::fontSizeFollowsTheParameter()
         TestDatabase::exec(
             QStringLiteral("INSERT INTO `lumora`.set_app (app_case, app_text) VALUES ('MutasiFontSize', ?)"),
             {parameter});
-    QVERIFY(m_kiosk->parts->loadStartupData().ok());
+    QVERIFY(m_kiosk->onDatabase([&] { return m_kiosk->parts->loadStartupData(); }).ok());
     QVERIFY(m_kiosk->login());
 
     QVERIFY(m_kiosk->withModal("cmdMutasi", [&](QDialog* window) {
