@@ -12,6 +12,7 @@
 #include "core/session/Clock.h"
 #include "core/session/KioskSession.h"
 #include "core/session/NetworkIdentity.h"
+#include "core/session/PinAttempts.h"
 #include "core/session/Startup.h"
 
 #include <memory>
@@ -50,6 +51,8 @@ public:
     KioskSession& session() { return m_session; }
     const KioskSession& session() const { return m_session; }
     PostingService& posting() { return m_posting; }
+    // The count of wrong PINs, on this connection with the configured window.
+    PinAttempts pinAttempts() { return PinAttempts(m_db, m_config.pinLockout); }
     ReceiptService& receipts() { return m_receipts; }
 
     // Reads the parameters and the product list on the open connection; the

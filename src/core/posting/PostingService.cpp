@@ -78,7 +78,7 @@ Result<PostingOutcome> PostingService::post(const PostingRequest& request)
     }
     if (!locked) {
         if (locked.error().kind == Error::Kind::Busy) {
-            (void)logActivity(request, PostingTexts::failureRemark());
+            recordFailure(request, locked.error());
             return Error{busyMessage(), Error::Kind::Busy};
         }
         return failed(request, locked.error());
@@ -376,6 +376,12 @@ Error PostingService::outcomeUnknown(const Error& commitError)
 
 Error PostingService::failed(const PostingRequest& request, const Error& error)
 {
+    recordFailure(request, error);
+    return Error{nothingPosted(error.message), error.kind};
+}
+
+void PostingService::recordFailure(const PostingRequest& request, const Error& error)
+{
     // Recorded after the rollback, on its own. Reconnecting for it fits the
     // holder's bounded wait only when the failure came before a read timeout
     // had passed; otherwise the row is kept for later.
@@ -389,7 +395,6 @@ Error PostingService::failed(const PostingRequest& request, const Error& error)
         qWarning("A failed posting's activity row is kept until the database server answers again (%lld kept).",
                  static_cast<long long>(m_pendingActivity.size()));
     }
-    return Error{nothingPosted(error.message), error.kind};
 }
 
 int PostingService::flushPendingActivity()

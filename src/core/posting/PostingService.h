@@ -59,6 +59,9 @@ private:
     static QString refusalRemark(const PostingRequest& request, PostingOutcome::Status status);
     Result<void> logActivity(const PostingRequest& request, const QString& remark, const QString& number = {});
     Error failed(const PostingRequest& request, const Error& error);
+    // The failure's activity row: written now when that fits the holder's
+    // wait and the server answers, else kept for later.
+    void recordFailure(const PostingRequest& request, const Error& error);
     static Error outcomeUnknown(const Error& commitError);
 
     Database& m_db;

@@ -70,7 +70,7 @@ Result<PaymentService::Outcome> PaymentService::process(const Request& request)
 
     KioskSession& session = m_parts.session();
     const Holder holder = session.holder();
-    const Result<bool> locked = PinAttempts(m_parts.database(), m_parts.config().pinLockout).lockedOut(holder.account);
+    const Result<bool> locked = m_parts.pinAttempts().lockedOut(holder.account);
     if (!locked)
         return locked.error();
     if (*locked)
@@ -84,9 +84,9 @@ Result<PaymentService::Outcome> PaymentService::process(const Request& request)
         pinAccepted = balance->has_value();
         if (!pinAccepted) {
             outcome.pinRejected = true;
-            ActivityEntry activity = ActivityEntry::of(holder, kind, amount);
-            activity.remark = PostingTexts::wrongPinRemark();
-            if (const Result<void> logged = ActivityLog(m_parts.database()).write(activity); !logged)
+            if (const Result<void> logged =
+                    m_parts.pinAttempts().recordWrongPin(ActivityEntry::of(holder, kind, amount));
+                !logged)
                 return logged.error();
         }
     }

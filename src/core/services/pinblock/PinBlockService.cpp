@@ -14,7 +14,7 @@ Result<PinBlockService::Status> PinBlockService::process(const Request& request)
 
     // Between sessions the holder is empty: the attempt is recorded without a name.
     const Holder holder = m_parts.session().holder();
-    const Result<bool> locked = PinAttempts(m_parts.database(), m_parts.config().pinLockout).lockedOut(holder.account);
+    const Result<bool> locked = m_parts.pinAttempts().lockedOut(holder.account);
     if (!locked)
         return locked.error();
     if (*locked)

@@ -32,7 +32,7 @@ Result<PinChangeService::Status> PinChangeService::process(const Request& reques
         return Status::NewPinNotSixDigits;
 
     const Holder holder = m_parts.session().holder();
-    const Result<bool> locked = PinAttempts(m_parts.database(), m_parts.config().pinLockout).lockedOut(holder.account);
+    const Result<bool> locked = m_parts.pinAttempts().lockedOut(holder.account);
     if (!locked)
         return locked.error();
     if (*locked)

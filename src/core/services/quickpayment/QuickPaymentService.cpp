@@ -25,7 +25,7 @@ Result<QuickPaymentService::Outcome> QuickPaymentService::confirm(const QString&
     const Holder holder = session.holder();
     PostingRequest request = PostingRequest::of(holder, choice.receivingAccount, choice.amount, choice.kindText);
 
-    const Result<bool> locked = PinAttempts(m_parts.database(), m_parts.config().pinLockout).lockedOut(holder.account);
+    const Result<bool> locked = m_parts.pinAttempts().lockedOut(holder.account);
     if (!locked)
         return locked.error();
     if (*locked)
@@ -34,9 +34,7 @@ Result<QuickPaymentService::Outcome> QuickPaymentService::confirm(const QString&
     if (!balance)
         return balance.error();
     if (!balance->has_value()) {
-        ActivityEntry activity = request.activity;
-        activity.remark = PostingTexts::wrongPinRemark();
-        if (const Result<void> logged = ActivityLog(m_parts.database()).write(activity); !logged)
+        if (const Result<void> logged = m_parts.pinAttempts().recordWrongPin(request.activity); !logged)
             qWarning("Activity row of a wrong PIN not written: %s", qPrintable(logged.error().message));
         return Outcome::WrongPin;
     }

@@ -137,7 +137,7 @@ Result<ShopService::Outcome> ShopService::checkout(const Request& request)
     if (request.pin.isEmpty())
         return ended(Status::PinMissing);
     const Holder holder = session.holder();
-    const Result<bool> locked = PinAttempts(db, m_parts.config().pinLockout).lockedOut(holder.account);
+    const Result<bool> locked = m_parts.pinAttempts().lockedOut(holder.account);
     if (!locked)
         return locked.error();
     if (*locked)
@@ -148,9 +148,8 @@ Result<ShopService::Outcome> ShopService::checkout(const Request& request)
     if (!pinBalance)
         return pinBalance.error();
     if (!pinBalance->has_value()) {
-        ActivityEntry activity = ActivityEntry::of(holder, kKind, total);
-        activity.remark = PostingTexts::wrongPinRemark();
-        if (const Result<void> logged = ActivityLog(db).write(activity); !logged)
+        if (const Result<void> logged = m_parts.pinAttempts().recordWrongPin(ActivityEntry::of(holder, kKind, total));
+            !logged)
             return logged.error();
         return ended(Status::WrongPin);
     }

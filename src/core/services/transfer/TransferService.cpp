@@ -49,7 +49,7 @@ Result<TransferService::Status> TransferService::process(const Request& request)
     if (amount > session.transferLimit())
         return Status::OverLimit;
 
-    PinAttempts attempts(m_parts.database(), m_parts.config().pinLockout);
+    PinAttempts attempts = m_parts.pinAttempts();
     const Result<bool> locked = attempts.lockedOut(holder.account);
     if (!locked)
         return locked.error();
