@@ -102,11 +102,12 @@ struct Figures
 // The least a posting can cost on this server: one transaction that locks the
 // payer's row, reads one count and writes the posting's rows, as plain text
 // statements over the kiosk's own account. Rolled back, so it leaves nothing.
-double floorMillis(const KioskConfig& config, const QString& payer, const QString& receiver, int runs)
+class Floor
 {
-    const QString name = QStringLiteral("bench-floor");
+public:
+    Floor(const KioskConfig& config, const QString& payer, const QString& receiver)
     {
-        QSqlDatabase link = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        QSqlDatabase link = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kName);
         const DatabaseSettings& s = config.database;
         link.setHostName(s.socket.isEmpty() ? s.host : QStringLiteral("localhost"));
         link.setPort(s.port);
@@ -117,51 +118,55 @@ double floorMillis(const KioskConfig& config, const QString& payer, const QStrin
             link.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(s.socket));
         if (!link.open())
             fail(link.lastError().text());
+        const QString day = TransactionNumbering::dayPrefix(kBenchDay.addDays(-7));
+        m_statements = {
+            QStringLiteral("START TRANSACTION"),
+            QStringLiteral("SELECT tab_rekening FROM `vovizado-dev`.data_tabungan_master WHERE tab_rekening = '%1' "
+                           "FOR UPDATE")
+                .arg(payer),
+            QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id >= '%1' AND "
+                           "trans_id < '%1~'")
+                .arg(day),
+            QStringLiteral(
+                "INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = '%1', trans_tanggal = "
+                "NOW(), trans_kode = '14', trans_kantor = '01', trans_rekening = '%2', trans_jumlah_keluar = 1000, "
+                "trans_ob_rekening = '%3', trans_uraian = 'floor', trans_status = 0, trans_reg_alias = 'LMR|'")
+                .arg(day + QStringLiteral("0001"), payer, receiver),
+            QStringLiteral("INSERT INTO data_transaksi SET trans_id = '%1', trans_tanggal = NOW(), trans_kode = '14', "
+                           "trans_kantor = '01', trans_rekening = '%2', trans_jumlah = 1000, trans_uraian = 'floor', "
+                           "trans_status = 0")
+                .arg(day + QStringLiteral("0001"), payer),
+            QStringLiteral("INSERT INTO log_transaksi SET log_tanggal = NOW(), log_time = NOW(), log_rekening = '%1', "
+                           "log_nominal = 1000, log_keterangan = 'floor'")
+                .arg(payer),
+            QStringLiteral(
+                "INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = '%1', trans_tanggal = "
+                "NOW(), trans_kode = '15', trans_kantor = '01', trans_rekening = '%2', trans_jumlah_masuk = 1000, "
+                "trans_ob_rekening = '%3', trans_uraian = 'floor', trans_status = 0, trans_reg_alias = 'LMR|'")
+                .arg(day + QStringLiteral("0002"), receiver, payer),
+            QStringLiteral("ROLLBACK"),
+        };
     }
-    const QString day = TransactionNumbering::dayPrefix(kBenchDay.addDays(-7));
-    const QStringList statements = {
-        QStringLiteral("START TRANSACTION"),
-        QStringLiteral("SELECT tab_rekening FROM `vovizado-dev`.data_tabungan_master WHERE tab_rekening = '%1' "
-                       "FOR UPDATE")
-            .arg(payer),
-        QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id >= '%1' AND "
-                       "trans_id < '%1~'")
-            .arg(day),
-        QStringLiteral(
-            "INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = '%1', trans_tanggal = "
-            "NOW(), trans_kode = '14', trans_kantor = '01', trans_rekening = '%2', trans_jumlah_keluar = 1000, "
-            "trans_ob_rekening = '%3', trans_uraian = 'floor', trans_status = 0, trans_reg_alias = 'LMR|'")
-            .arg(day + QStringLiteral("0001"), payer, receiver),
-        QStringLiteral(
-            "INSERT INTO data_transaksi SET trans_id = '%1', trans_tanggal = NOW(), trans_kode = '14', "
-            "trans_kantor = '01', trans_rekening = '%2', trans_jumlah = 1000, trans_uraian = 'floor', trans_status = 0")
-            .arg(day + QStringLiteral("0001"), payer),
-        QStringLiteral("INSERT INTO log_transaksi SET log_tanggal = NOW(), log_time = NOW(), log_rekening = '%1', "
-                       "log_nominal = 1000, log_keterangan = 'floor'")
-            .arg(payer),
-        QStringLiteral(
-            "INSERT INTO `vovizado-dev`.data_tabungan_trans SET trans_id = '%1', trans_tanggal = "
-            "NOW(), trans_kode = '15', trans_kantor = '01', trans_rekening = '%2', trans_jumlah_masuk = 1000, "
-            "trans_ob_rekening = '%3', trans_uraian = 'floor', trans_status = 0, trans_reg_alias = 'LMR|'")
-            .arg(day + QStringLiteral("0002"), receiver, payer),
-        QStringLiteral("ROLLBACK"),
-    };
-    std::vector<double> times;
-    for (int i = 0; i < runs + 10; ++i) {
-        const double millis = timeMillis([&] {
-            QSqlQuery query(QSqlDatabase::database(name));
-            for (const QString& sql : statements) {
-                if (!query.exec(sql))
-                    fail(query.lastError().text() + QStringLiteral("\n") + sql);
-            }
-        });
-        if (i >= 10)
-            times.push_back(millis);
+
+    ~Floor()
+    {
+        QSqlDatabase::database(kName).close();
+        QSqlDatabase::removeDatabase(kName);
     }
-    QSqlDatabase::database(name).close();
-    QSqlDatabase::removeDatabase(name);
-    return median(times);
-}
+
+    void runOnce()
+    {
+        QSqlQuery query(QSqlDatabase::database(kName));
+        for (const QString& sql : m_statements) {
+            if (!query.exec(sql))
+                fail(query.lastError().text() + QStringLiteral("\n") + sql);
+        }
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("bench-floor");
+    QStringList m_statements;
+};
 
 Figures measure(Database& db, const KioskConfig& config, int phase, int postings, int queries)
 {
@@ -194,15 +199,23 @@ Figures measure(Database& db, const KioskConfig& config, int phase, int postings
         if (!outcome || !outcome->posted())
             fail(outcome ? QStringLiteral("posting refused") : outcome.error().message);
     };
-    for (int i = 0; i < 10; ++i)
+    // Postings and floors take turns, so that both meet the same load on the
+    // machine and their ratio holds even while it changes.
+    Floor floor(config, payer, receiver);
+    for (int i = 0; i < 10; ++i) {
         postOnce();
+        floor.runOnce();
+    }
     std::vector<double> postingTimes;
-    for (int i = 0; i < postings; ++i)
+    std::vector<double> floorTimes;
+    for (int i = 0; i < postings; ++i) {
         postingTimes.push_back(timeMillis(postOnce));
+        floorTimes.push_back(timeMillis([&] { floor.runOnce(); }));
+    }
 
     Figures figures;
     figures.posting = median(postingTimes);
-    figures.floor = floorMillis(config, payer, receiver, postings);
+    figures.floor = median(floorTimes);
     // Both counting queries, for the day the postings numbered and for a full
     // day of the filler (1,000 numbers).
     const QString original = QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) as Nomor "

@@ -131,7 +131,10 @@ CREATE TABLE IF NOT EXISTS data_tabungan_trans (
     trans_reg_time DATETIME NULL,
     trans_reg_alias VARCHAR(30) NOT NULL DEFAULT '',
     KEY idx_tabungan_trans_id (trans_id),
-    KEY idx_tabungan_trans_rekening (trans_rekening, trans_tanggal)
+    -- Holds every column the balance sums read (GetTabSaldoAktif,
+    -- HitungTabSaldoNasabah), so each sums one range of this index alone.
+    KEY idx_tabungan_trans_rekening (trans_rekening, trans_tanggal, trans_status, trans_jumlah_masuk,
+                                     trans_jumlah_keluar)
 ) ENGINE=InnoDB;
 
 CREATE TABLE IF NOT EXISTS data_lumora_produk (

@@ -26,9 +26,14 @@ Result<int> highest(Database& db, const QString& highestNumberQuery, const QVari
     Result<QSqlQuery> result = db.queryPrepared(highestNumberQuery, values);
     if (!result)
         return result.error();
-    if (!result->next() || result->value(0).isNull())
+    return counterOf(result->next() ? result->value(0) : QVariant(), holder, dayPrefix, digits);
+}
+
+Result<int> counterOf(const QVariant& highestStored, const QString& holder, const QString& dayPrefix, int digits)
+{
+    if (highestStored.isNull())
         return 0;
-    const QString stored = result->value(0).toString();
+    const QString stored = highestStored.toString();
     const QString counter = stored.mid(dayPrefix.size());
     if (stored.size() != dayPrefix.size() + digits || !isCounter(counter, digits))
         return Error{QStringLiteral("%1 of %2 that does not end in a %3-digit counter (\"%4\"); no number can be "

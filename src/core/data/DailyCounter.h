@@ -32,4 +32,8 @@ QString format(const QString& dayPrefix, int counter, int digits = kDigits);
 Result<int> highest(Database& db, const QString& highestNumberQuery, const QVariantList& values, const QString& holder,
                     const QString& dayPrefix, int digits = kDigits);
 
+// The counter of `stored`, the day's highest number as such a query returned
+// it (NULL when there is none), with the same refusal of a malformed number.
+Result<int> counterOf(const QVariant& stored, const QString& holder, const QString& dayPrefix, int digits = kDigits);
+
 } // namespace DailyCounter

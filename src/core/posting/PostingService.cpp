@@ -130,27 +130,34 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
         return begun.error();
 
     // One round trip locks the payer's row and reads, afresh and with the row
-    // locked, everything the checks need: the spendable balance, whether the
-    // receiving account exists and is a student's (NULL: no such account), and
-    // the transfer limit or spending quota left today where they apply. With
-    // the row locked, no other posting of this payer can spend the same money
-    // or limit before this one commits.
-    QString checks = QStringLiteral(
-        "SELECT `vovizado-dev`.GetTabSaldoAktif(p.tab_rekening, CURDATE()), "
-        "(SELECT r.tab_rfid IS NOT NULL FROM `vovizado-dev`.data_tabungan_master r WHERE r.tab_rekening = ?)");
+    // locked, everything the posting needs: the day's highest transaction
+    // number (read under the numbering lock, so no other kiosk can take the
+    // next one), the spendable balance, whether the receiving account exists
+    // and is a student's (NULL: no such account), and the transfer limit or
+    // spending quota left today where they apply. With the row locked, no
+    // other posting of this payer can spend the same money or limit before
+    // this one commits. The subqueries lock nothing.
+    const QDate day = m_clock.now().date();
+    QString checks = QStringLiteral("SELECT (%1), `vovizado-dev`.GetTabSaldoAktif(p.tab_rekening, CURDATE()), "
+                                    "(SELECT r.tab_rfid IS NOT NULL FROM `vovizado-dev`.data_tabungan_master r "
+                                    "WHERE r.tab_rekening = ?)")
+                         .arg(TransactionNumbering::countingQuery());
     if (request.transferToStudent)
         checks += QStringLiteral(", `vovizado-dev`.GetTabTransferLimit(p.tab_rekening, CURDATE())");
     if (request.shopOrder)
         checks += QStringLiteral(", `vovizado-dev`.GetJajanKuotaSisa(p.tab_rekening)");
     checks += QStringLiteral(" FROM `vovizado-dev`.data_tabungan_master p WHERE p.tab_rekening = ? FOR UPDATE");
-    Result<QSqlQuery> read = m_db.queryPrepared(checks, {request.receivingAccount, request.payer.account});
+    QVariantList values = TransactionNumbering::countingValues(day);
+    values << request.receivingAccount << request.payer.account;
+    Result<QSqlQuery> read = m_db.queryPrepared(checks, values);
     if (!read)
         return read.error();
     if (!read->next())
         return Error{QStringLiteral("the payer's account %1 does not exist.").arg(request.payer.account)};
-    const Money balance = moneyFromDatabase(read->value(0));
-    const QVariant receiverIsStudent = read->value(1);
-    const Money limitOrQuota = request.transferToStudent || request.shopOrder ? moneyFromDatabase(read->value(2)) : 0;
+    const QVariant highestNumber = read->value(0);
+    const Money balance = moneyFromDatabase(read->value(1));
+    const QVariant receiverIsStudent = read->value(2);
+    const Money limitOrQuota = request.transferToStudent || request.shopOrder ? moneyFromDatabase(read->value(3)) : 0;
 
     PostingOutcome outcome;
     if (request.transferToStudent) {
@@ -188,7 +195,7 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
 
     // Both numbers are settled before the first row, so a day that has room
     // for only one of them refuses before anything is written.
-    Result<QString> first = TransactionNumbering(m_db, m_clock).next();
+    Result<QString> first = TransactionNumbering::nextAfter(highestNumber, day);
     if (!first)
         return first.error();
     Result<QString> second = TransactionNumbering::following(*first);

@@ -9,12 +9,21 @@ const QString kPrefix = QStringLiteral("LMR");
 constexpr int kPrefixLength = 11;
 constexpr int kNumberLength = 15;
 
+const QString kHolder = QStringLiteral("The ledger holds a transaction number");
+
 Error usedUp(const QDate& day)
 {
     return Error{QStringLiteral("No transaction number is left for %1: a day holds at most %2 numbers.")
                      .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
                      .arg(TransactionNumbering::kLastCounter),
                  Error::Kind::Refused};
+}
+
+Result<QString> numberAfter(const QDate& day, int highest)
+{
+    if (highest >= TransactionNumbering::kLastCounter)
+        return usedUp(day);
+    return TransactionNumbering::format(day, highest + 1);
 }
 
 } // namespace
@@ -31,15 +40,20 @@ Result<QString> TransactionNumbering::next(const QDate& day) const
     Result<int> highest = highestCounter(day);
     if (!highest)
         return highest.error();
-    if (*highest >= kLastCounter)
-        return usedUp(day);
-    return format(day, *highest + 1);
+    return numberAfter(day, *highest);
+}
+
+Result<QString> TransactionNumbering::nextAfter(const QVariant& highestStored, const QDate& day)
+{
+    Result<int> highest = DailyCounter::counterOf(highestStored, kHolder, dayPrefix(day));
+    if (!highest)
+        return highest.error();
+    return numberAfter(day, *highest);
 }
 
 Result<int> TransactionNumbering::highestCounter(const QDate& day) const
 {
-    return DailyCounter::highest(m_db, countingQuery(), countingValues(day),
-                                 QStringLiteral("The ledger holds a transaction number"), dayPrefix(day));
+    return DailyCounter::highest(m_db, countingQuery(), countingValues(day), kHolder, dayPrefix(day));
 }
 
 QString TransactionNumbering::countingQuery()

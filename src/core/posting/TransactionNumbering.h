@@ -30,6 +30,11 @@ public:
     // The next number of the given day.
     Result<QString> next(const QDate& day) const;
 
+    // The next number of the day after `highestStored`, the value the
+    // counting query returned (NULL when the day has none), for a caller that
+    // reads it as part of a larger statement.
+    static Result<QString> nextAfter(const QVariant& highestStored, const QDate& day);
+
     // The highest counter stored for the day, 0 when there is none.
     Result<int> highestCounter(const QDate& day) const;
 

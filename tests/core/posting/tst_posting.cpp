@@ -437,29 +437,35 @@ void TestPosting::textValuesAreBound()
 void TestPosting::numbersContinueTheDay_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("first"); // empty: refused for lack of numbers
+    QTest::addColumn<QString>("first"); // empty: refused
+    QTest::addColumn<QString>("why");   // part of the refusal's message
 
     QTest::newRow("after 0041") << "LMR202403070041"
-                                << "LMR202403070042";
+                                << "LMR202403070042" << QString();
     QTest::newRow("other day") << "LMR202403060041"
-                               << "LMR202403070001";
+                               << "LMR202403070001" << QString();
     QTest::newRow("other prefix") << "TAB202403070041"
-                                  << "LMR202403070001";
-    QTest::newRow("9998: room for one number only") << "LMR202403079998" << QString();
-    QTest::newRow("9999") << "LMR202403079999" << QString();
+                                  << "LMR202403070001" << QString();
+    QTest::newRow("9998: room for one number only") << "LMR202403079998" << QString() << "9999";
+    QTest::newRow("9999") << "LMR202403079999" << QString() << "9999";
+    // Read as a counter, a malformed highest number would hand out one that is
+    // already stored.
+    QTest::newRow("highest not numeric") << "LMR20240307ABCD" << QString() << "4-digit counter";
+    QTest::newRow("highest too long") << "LMR2024030700415" << QString() << "4-digit counter";
 }
 
 void TestPosting::numbersContinueTheDay()
 {
     QFETCH(QString, stored);
     QFETCH(QString, first);
+    QFETCH(QString, why);
     storeNumber(stored);
 
     Result<PostingOutcome> outcome = post(quickPayment(kAhmad, 5000));
     if (first.isEmpty()) {
         QVERIFY(!outcome.ok());
         QVERIFY2(outcome.error().message.contains("nothing was posted"), qPrintable(outcome.error().message));
-        QVERIFY2(outcome.error().message.contains("9999"), qPrintable(outcome.error().message));
+        QVERIFY2(outcome.error().message.contains(why), qPrintable(outcome.error().message));
         QCOMPARE(postedLedgerRows(), 1); // the stored one
         QCOMPARE(journalRows(), 0);
         QCOMPARE(activityRows(PostingTexts::successRemark()), 0);
