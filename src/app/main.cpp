@@ -1,3 +1,4 @@
+#include "core/KioskLog.h"
 #include "core/KioskParts.h"
 #include "core/data/Database.h"
 #include "core/data/DriverLog.h"
@@ -129,11 +130,18 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    KioskLog::install();
     quietenDriverWarnings();
     Result<KioskConfig> loaded = loadKioskConfig(options.configPath);
     if (!loaded)
         return refuseToStart(loaded.error().message);
     KioskConfig config = std::move(loaded.value());
+    qCInfo(lcKiosk, "lumora-kiosk %s starting: configuration %s, database %s on %s, printer %s", kAppVersionText,
+           qPrintable(config.sourceFile), qPrintable(config.database.name),
+           qPrintable(config.database.socket.isEmpty()
+                          ? QStringLiteral("%1:%2").arg(config.database.host).arg(config.database.port)
+                          : config.database.socket),
+           qPrintable(config.printerTarget));
     if (options.windowed)
         config.windowed = true;
 
@@ -161,5 +169,6 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, &window, &MainWindow::start);
     const int status = app.exec();
     databaseThread.run([&db] { db.release(); });
+    qCInfo(lcKiosk, "lumora-kiosk stopped (status %d)", status);
     return status;
 }

@@ -1,5 +1,7 @@
 #include "core/data/Database.h"
 
+#include "core/KioskLog.h"
+
 #include <QSqlError>
 #include <QStringList>
 
@@ -64,6 +66,10 @@ Result<void> Database::open()
     }
     m_reconnectNeeded = false;
     m_inTransaction = false;
+    if (m_lossReported) {
+        m_lossReported = false;
+        qCInfo(lcDatabase, "Connected to the database server again (%s).", qPrintable(m_connectionName));
+    }
     return {};
 }
 
@@ -223,8 +229,11 @@ Error Database::errorFrom(const QSqlError& error, const QString& what)
     if (text.isEmpty())
         text = QStringLiteral("unknown database error");
     // Said once per loss: the statements that follow reconnect first.
-    if (lost && !m_reconnectNeeded)
-        qWarning("Lost the connection to the database server (%s): %s", qPrintable(m_connectionName), qPrintable(text));
+    if (lost && !m_reconnectNeeded) {
+        m_lossReported = true;
+        qCWarning(lcDatabase, "Lost the connection to the database server (%s): %s", qPrintable(m_connectionName),
+                  qPrintable(text));
+    }
     if (lost)
         m_reconnectNeeded = true;
     return Error{QStringLiteral("%1: %2").arg(what.simplified().left(200), text),

@@ -76,5 +76,6 @@ private:
     std::unordered_map<QString, QSqlQuery> m_prepared; // of the open connection
     int m_lockWaitTimeout = 0;                         // 0: the server's default
     bool m_reconnectNeeded = false;
+    bool m_lossReported = false; // the next successful open says so
     bool m_inTransaction = false;
 };

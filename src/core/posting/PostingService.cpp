@@ -1,5 +1,6 @@
 #include "core/posting/PostingService.h"
 
+#include "core/KioskLog.h"
 #include "core/data/Database.h"
 #include "core/posting/NumberingLock.h"
 #include "core/posting/TransactionNumbering.h"
@@ -58,6 +59,71 @@ const QString kOutcomeUnknownPrefix =
 }
 
 Result<PostingOutcome> PostingService::post(const PostingRequest& request)
+{
+    Result<PostingOutcome> outcome = attempt(request);
+    logOutcome(request, outcome);
+    return outcome;
+}
+
+namespace {
+QString statusName(PostingOutcome::Status status)
+{
+    switch (status) {
+    case PostingOutcome::Status::Posted:
+        return QStringLiteral("posted");
+    case PostingOutcome::Status::Refused:
+        return QStringLiteral("refused: balance too low");
+    case PostingOutcome::Status::OverTransferLimit:
+        return QStringLiteral("refused: over the transfer limit");
+    case PostingOutcome::Status::ReceiverNotAllowed:
+        return QStringLiteral("refused: receiving account not a student's");
+    case PostingOutcome::Status::OverSpendingQuota:
+        return QStringLiteral("refused: over the spending limit");
+    case PostingOutcome::Status::NoOrderNumberLeft:
+        return QStringLiteral("refused: no order number left today");
+    }
+    return QStringLiteral("unknown");
+}
+
+QString errorName(Error::Kind kind)
+{
+    switch (kind) {
+    case Error::Kind::Busy:
+        return QStringLiteral("not posted, server busy");
+    case Error::Kind::ConnectionLost:
+        return QStringLiteral("not posted, connection lost");
+    case Error::Kind::OutcomeUnknown:
+        return QStringLiteral("OUTCOME UNKNOWN");
+    case Error::Kind::Refused:
+    case Error::Kind::InvalidInput:
+        return QStringLiteral("not posted, refused");
+    case Error::Kind::Failed:
+        break;
+    }
+    return QStringLiteral("not posted, failed");
+}
+} // namespace
+
+void PostingService::logOutcome(const PostingRequest& request, const Result<PostingOutcome>& outcome)
+{
+    // The request holds no PIN; the kind is the activity log's (product, TRANSFER, ...).
+    const QString what = QStringLiteral("\"%1\" %2 from %3 to %4")
+                             .arg(request.activity.kind, QString::number(request.amount), request.payer.account,
+                                  request.receivingAccount);
+    if (!outcome) {
+        qCWarning(lcPosting, "%s: %s: %s", qPrintable(what), qPrintable(errorName(outcome.error().kind)),
+                  qPrintable(outcome.error().message));
+    } else if (outcome->posted()) {
+        const QString order =
+            outcome->orderNumber.isEmpty() ? QString() : QStringLiteral(", order ") + outcome->orderNumber;
+        qCInfo(lcPosting, "%s/%s %s%s: posted", qPrintable(outcome->firstNumber), qPrintable(outcome->secondNumber),
+               qPrintable(what), qPrintable(order));
+    } else {
+        qCInfo(lcPosting, "%s: %s", qPrintable(what), qPrintable(statusName(outcome->status)));
+    }
+}
+
+Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
 {
     if (Result<void> valid = validate(request); !valid)
         return valid.error();
@@ -399,8 +465,9 @@ void PostingService::recordFailure(const PostingRequest& request, const Error& e
     const bool written = (timeLeft || !error.connectionLost()) && ActivityLog(m_db).write(entry).ok();
     if (!written) {
         m_pendingActivity.append(entry);
-        qWarning("A failed posting's activity row is kept until the database server answers again (%lld kept).",
-                 static_cast<long long>(m_pendingActivity.size()));
+        qCWarning(lcPosting,
+                  "A failed posting's activity row is kept until the database server answers again (%lld kept).",
+                  static_cast<long long>(m_pendingActivity.size()));
     }
 }
 

@@ -52,6 +52,8 @@ public:
 
 private:
     int lockWaitSeconds() const;
+    Result<PostingOutcome> attempt(const PostingRequest& request);
+    static void logOutcome(const PostingRequest& request, const Result<PostingOutcome>& outcome);
     Result<PostingOutcome> writeRows(const PostingRequest& request);
     Result<PostingOutcome> confirmAfterLostCommit(const PostingRequest& request, const PostingOutcome& outcome,
                                                   const Error& commitError);

@@ -1,12 +1,13 @@
 #include "ui/common/ErrorMessage.h"
 
+#include "core/KioskLog.h"
 #include "ui/common/KioskTexts.h"
 
 #include <QtGlobal>
 
 void showErrorMessage(MessageSeam& messages, const Error& error)
 {
-    qWarning("Database error: %s", qPrintable(error.message));
+    qCWarning(lcDatabase, "Database error: %s", qPrintable(error.message));
     QString text;
     switch (error.kind) {
     case Error::Kind::ConnectionLost:

@@ -1,5 +1,6 @@
 #include "ui/common/ReceiptNotice.h"
 
+#include "core/KioskLog.h"
 #include "core/KioskParts.h"
 #include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
@@ -9,7 +10,7 @@ bool printReceiptOrTell(KioskParts& parts, MessageSeam& messages)
     const QString number = parts.session().lastTransaction().transactionId;
     const Result<PrintOutcome> outcome = parts.onDatabase([&] { return parts.printLastReceipt(); });
     if (!outcome) {
-        qWarning("Receipt settings not read: %s", qPrintable(outcome.error().message));
+        qCWarning(lcPrinter, "Receipt settings not read: %s", qPrintable(outcome.error().message));
         messages.message(KioskTexts::receiptNotPrinted.arg(number), MessageSeam::Icon::Warning, kAppTitle);
         return false;
     }
@@ -17,12 +18,12 @@ bool printReceiptOrTell(KioskParts& parts, MessageSeam& messages)
     case PrintOutcome::Status::Printed:
         return true;
     case PrintOutcome::Status::NotRecognised:
-        qWarning("Receipt printer not recognised: %s", qPrintable(outcome->detail));
+        qCWarning(lcPrinter, "Receipt printer not recognised: %s", qPrintable(outcome->detail));
         messages.message(KioskTexts::printerNotRecognised, MessageSeam::Icon::Critical,
                          KioskTexts::printerErrorCaption);
         return false;
     case PrintOutcome::Status::Failed:
-        qWarning("Receipt not printed: %s", qPrintable(outcome->detail));
+        qCWarning(lcPrinter, "Receipt not printed: %s", qPrintable(outcome->detail));
         messages.message(KioskTexts::receiptNotPrinted.arg(number), MessageSeam::Icon::Warning, kAppTitle);
         return false;
     }

@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "LogCapture.h"
 #include "PostingFixture.h"
 #include "TestDatabase.h"
 #include "core/data/Database.h"
@@ -79,6 +80,8 @@ private slots:
     void numbersContinueTheDay();
     void invalidRequests_data();
     void invalidRequests();
+    void logSaysEachOutcome_data();
+    void logSaysEachOutcome();
 
 private:
     Result<PostingOutcome> post(const PostingRequest& request);
@@ -524,6 +527,50 @@ void TestPosting::invalidRequests()
     QCOMPARE(activityRows(PostingTexts::successRemark()), 0);
     QCOMPARE(spendableBalance(kAhmad), Money(500000));
     QVERIFY(numberingLockFreeWithin(0));
+}
+
+void TestPosting::logSaysEachOutcome_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<bool>("fault");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("posted") << "quick payment" << 5000LL << false << int(QtInfoMsg)
+                            << "LMR202403070001/LMR202403070002 \"03 : BUKU TULIS\" 5000 from 0110000001 to "
+                               "9000000003: posted";
+    QTest::newRow("shop order posted")
+        << "shop" << 16000LL << false << int(QtInfoMsg)
+        << "LMR202403070001/LMR202403070002 \"ORDER PELNU\" 16000 from 0110000001 to 9000000020, order ODR240307001: "
+           "posted";
+    QTest::newRow("refused") << "quick payment" << 600000LL << false << int(QtInfoMsg)
+                             << "\"03 : BUKU TULIS\" 600000 from 0110000001 to 9000000003: refused: balance too low";
+    QTest::newRow("failed") << "shop" << 16000LL << true << int(QtWarningMsg)
+                            << "\"ORDER PELNU\" 16000 from 0110000001 to 9000000020: not posted, failed: The "
+                               "transaction failed and nothing was posted: the order table refused the row";
+}
+
+void TestPosting::logSaysEachOutcome()
+{
+    QFETCH(QString, form);
+    QFETCH(qint64, amount);
+    QFETCH(bool, fault);
+    QFETCH(int, type);
+    QFETCH(QString, says);
+    PostingRequest request = requestFor(form, amount);
+    if (fault) {
+        request.shopOrder->writeOrder = [](Database&) -> Result<std::optional<QString>> {
+            return Error{QStringLiteral("the order table refused the row")};
+        };
+    }
+
+    LogCapture log;
+    QCOMPARE(post(request).ok(), !fault);
+    const QList<LogCapture::Line> lines = log.lines(QStringLiteral("lumora.posting"));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(int(lines.first().type), type);
+    QCOMPARE(lines.first().text, says);
 }
 
 QTEST_GUILESS_MAIN(TestPosting)

@@ -1,5 +1,6 @@
 #include "core/services/quickpayment/QuickPaymentService.h"
 
+#include "core/KioskLog.h"
 #include "core/KioskParts.h"
 #include "core/posting/ActivityLog.h"
 #include "core/posting/PostingService.h"
@@ -35,7 +36,7 @@ Result<QuickPaymentService::Outcome> QuickPaymentService::confirm(const QString&
         return balance.error();
     if (!balance->has_value()) {
         if (const Result<void> logged = m_parts.pinAttempts().recordWrongPin(request.activity); !logged)
-            qWarning("Activity row of a wrong PIN not written: %s", qPrintable(logged.error().message));
+            qCWarning(lcPosting, "Activity row of a wrong PIN not written: %s", qPrintable(logged.error().message));
         return Outcome::WrongPin;
     }
     session.setBalance(**balance);

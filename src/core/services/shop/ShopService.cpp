@@ -1,5 +1,6 @@
 #include "core/services/shop/ShopService.h"
 
+#include "core/KioskLog.h"
 #include "core/KioskParts.h"
 #include "core/data/Database.h"
 #include "core/data/ListSources.h"
@@ -129,8 +130,9 @@ Result<ShopService::Outcome> ShopService::checkout(const Request& request)
         return now.error();
     const qint64 skew = qAbs(now->secsTo(m_parts.clock().now()));
     if (skew > kClockSkewWarningSeconds)
-        qWarning("The kiosk's clock is %lld s away from the database server's; shop orders close by the server's.",
-                 static_cast<long long>(skew));
+        qCWarning(lcKiosk,
+                  "The kiosk's clock is %lld s away from the database server's; shop orders close by the server's.",
+                  static_cast<long long>(skew));
     if (isClosed(request.delivery, now->time()))
         return ended(request.delivery == kMidday ? Status::MiddayClosed : Status::EveningClosed);
 

@@ -1,4 +1,5 @@
 #include "CoreHarness.h"
+#include "LogCapture.h"
 #include "PostingFixture.h"
 #include "TestDatabase.h"
 #include "core/services/transfer/TransferService.h"
@@ -35,6 +36,7 @@ private slots:
     void twoTransfersCannotTogetherPassTheDayLimit();
     void destinationThatIsNoLongerAStudentsIsRefused_data();
     void destinationThatIsNoLongerAStudentsIsRefused();
+    void logHoldsNoPin();
 
 private:
     // A request as the window gathers it once the destination was looked up.
@@ -281,6 +283,17 @@ void TestTransferService::destinationThatIsNoLongerAStudentsIsRefused()
     QCOMPARE(postedLedgerRows(), 0);
     QCOMPARE(journalRows(), 0);
     QCOMPARE(spendableBalance(kEko), Money(300000));
+}
+
+void TestTransferService::logHoldsNoPin()
+{
+    LogCapture log;
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000015"), QStringLiteral("123456")));
+    QCOMPARE(transfer(kRina, 1000, QStringLiteral("654321")).value(), Status::WrongPin);
+    QCOMPARE(transfer(kRina, 1000).value(), Status::Posted);
+    QCOMPARE(log.lines(QStringLiteral("lumora.posting")).size(), 1); // the wrong PIN posts nothing
+    QVERIFY(!log.anyContains(QStringLiteral("123456")));
+    QVERIFY(!log.anyContains(QStringLiteral("654321")));
 }
 
 QTEST_MAIN(TestTransferService)
