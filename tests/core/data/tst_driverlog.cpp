@@ -46,6 +46,7 @@ void TestDriverLog::lossIsLoggedOnceAndTheNextStatementReconnects()
     const Result<void> lost = db.exec(QStringLiteral("SELECT 1"));
     QVERIFY(!lost.ok());
     QCOMPARE(lost.error().kind, Error::Kind::ConnectionLost);
+    QTest::ignoreMessage(QtInfoMsg, "Connected to the database server again (driver-log).");
     QVERIFY(db.exec(QStringLiteral("SELECT 1")).ok());
     QVERIFY(db.exec(QStringLiteral("SELECT 2")).ok());
 }
