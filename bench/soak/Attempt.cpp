@@ -39,6 +39,8 @@ QString errorKindName(Error::Kind kind)
         return QStringLiteral("Refused");
     case Error::Kind::InvalidInput:
         return QStringLiteral("InvalidInput");
+    case Error::Kind::Conflict:
+        return QStringLiteral("Conflict");
     }
     return QStringLiteral("unnamed kind");
 }

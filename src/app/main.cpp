@@ -4,6 +4,7 @@
 #include "core/data/DriverLog.h"
 #include "core/data/FormHelpers.h"
 #include "core/data/KioskConfig.h"
+#include "core/posting/NumberingLock.h"
 #include "core/print/ReceiptPrinter.h"
 #include "core/session/Clock.h"
 #include "core/session/Startup.h"
@@ -76,7 +77,32 @@ Options parseCommandLine(int argc, char* argv[])
     return {resolveConfigPath(parser.value(config)), parser.isSet(windowed), parser.isSet(check)};
 }
 
-// The operator's test of a kiosk's configuration: no window, one line out.
+// One server of the list: connects, reads the parameters and products and,
+// where numbers are taken by row, checks the numbering table.
+bool checkServer(const DatabaseSettings& settings, const QString& label, QTextStream& out, QTextStream& err)
+{
+    Database db(settings, QStringLiteral("check"));
+    const auto failed = [&](const QString& why) {
+        err << "FAILED: " << label << why << "\n";
+        return false;
+    };
+    if (const Result<void> opened = db.open(); !opened)
+        return failed(opened.error().message);
+    const Result<StartupData> data = loadStartupData(db);
+    if (!data)
+        return failed(data.error().message);
+    if (db.numbersByRow()) {
+        if (const Result<void> rows = NumberingLock::checkRows(db); !rows)
+            return failed(rows.error().message);
+    }
+    out << "OK: " << label << "server " << data->serverVersion << (db.isClusterNode() ? " (cluster node)" : "") << ", "
+        << data->parameters.settingsRecognised << " parameters read, " << (data->productEntries.size() - 1)
+        << " products\n";
+    return true;
+}
+
+// The operator's test of a kiosk's configuration: no window, one line out
+// for each database server.
 int runCheck(const QString& configPath)
 {
     QTextStream out(stdout);
@@ -86,19 +112,18 @@ int runCheck(const QString& configPath)
         err << "FAILED: " << config.error().message << "\n";
         return 1;
     }
-    Database db(config->database);
-    if (const Result<void> opened = db.open(); !opened) {
-        err << "FAILED: " << opened.error().message << "\n";
-        return 1;
+    const QList<DatabaseServer> servers = config->database.servers();
+    if (!config->database.socket.isEmpty() || servers.size() == 1)
+        return checkServer(config->database, QString(), out, err) ? 0 : 1;
+    bool allAnswered = true;
+    for (const DatabaseServer& server : servers) {
+        DatabaseSettings one = config->database;
+        one.host = server.host;
+        one.port = server.port;
+        const QString label = QStringLiteral("%1:%2: ").arg(server.host).arg(server.port);
+        allAnswered = checkServer(one, label, out, err) && allAnswered;
     }
-    const Result<StartupData> data = loadStartupData(db);
-    if (!data) {
-        err << "FAILED: " << data.error().message << "\n";
-        return 1;
-    }
-    out << "OK: server " << data->serverVersion << ", " << data->parameters.settingsRecognised << " parameters read, "
-        << (data->productEntries.size() - 1) << " products\n";
-    return 0;
+    return allAnswered ? 0 : 1;
 }
 
 bool hasDisplay()

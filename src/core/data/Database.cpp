@@ -45,32 +45,94 @@ Result<void> Database::open()
                           : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
     if (!db.isValid())
         return Error{QStringLiteral("The MySQL driver (QMYSQL) is not available."), Error::Kind::ConnectionLost};
-    // The client library takes the socket only for the local host name.
-    db.setHostName(m_settings.socket.isEmpty() ? m_settings.host : QStringLiteral("localhost"));
-    db.setPort(m_settings.port);
     db.setUserName(m_settings.user);
     db.setPassword(m_settings.password);
     db.setDatabaseName(m_settings.name);
-    QStringList options = {QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(m_settings.connectTimeoutSeconds),
-                           QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(m_settings.readTimeoutSeconds),
-                           QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(m_settings.readTimeoutSeconds)};
-    if (!m_settings.socket.isEmpty())
-        options.append(QStringLiteral("UNIX_SOCKET=%1").arg(m_settings.socket));
-    db.setConnectOptions(options.join(QLatin1Char(';')));
-    if (!db.open()) {
-        // Not a loss to report: the caller tells whoever waits for the server.
-        m_reconnectNeeded = true;
-        Error error = errorFrom(db.lastError(), QStringLiteral("Connecting to the database server"));
-        error.kind = Error::Kind::ConnectionLost;
-        return error;
+
+    // The server in use is tried first, then the others in their order. The
+    // connect timeout is shared among them, so that trying every server of
+    // the list takes no longer than one connect timeout.
+    const QList<DatabaseServer> servers =
+        m_settings.socket.isEmpty() ? m_settings.servers() : QList<DatabaseServer>{{}};
+    if (servers.isEmpty())
+        return Error{QStringLiteral("No database server is configured (database/host \"%1\").").arg(m_settings.host),
+                     Error::Kind::InvalidInput};
+    const int connectTimeout = qMax(1, m_settings.connectTimeoutSeconds / int(servers.size()));
+    QStringList failures;
+    for (int tried = 0; tried < servers.size(); ++tried) {
+        const int index = (m_serverIndex + tried) % int(servers.size());
+        const DatabaseServer& server = servers.at(index);
+        QStringList options = {QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeout),
+                               QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(m_settings.readTimeoutSeconds),
+                               QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(m_settings.readTimeoutSeconds)};
+        if (m_settings.socket.isEmpty()) {
+            db.setHostName(server.host);
+            db.setPort(server.port);
+        } else {
+            // The client library takes the socket only for the local host name.
+            db.setHostName(QStringLiteral("localhost"));
+            db.setPort(m_settings.port);
+            options.append(QStringLiteral("UNIX_SOCKET=%1").arg(m_settings.socket));
+        }
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+        const QString where =
+            m_settings.socket.isEmpty() ? QStringLiteral("%1:%2").arg(server.host).arg(server.port) : m_settings.socket;
+        if (!db.open()) {
+            failures.append(QStringLiteral("%1: %2").arg(where, db.lastError().text().trimmed()));
+            continue;
+        }
+        if (Result<void> ready = prepareSession(); !ready) {
+            failures.append(QStringLiteral("%1: %2").arg(where, ready.error().message));
+            db.close();
+            continue;
+        }
+        if (index != m_serverIndex && servers.size() > 1)
+            qCInfo(lcDatabase, "Using the database server %s (%s).", qPrintable(where), qPrintable(m_connectionName));
+        m_serverIndex = index;
+        m_reconnectNeeded = false;
+        m_inTransaction = false;
+        if (m_lossReported) {
+            m_lossReported = false;
+            qCInfo(lcDatabase, "Connected to the database server again (%s).", qPrintable(m_connectionName));
+        }
+        return {};
     }
-    m_reconnectNeeded = false;
-    m_inTransaction = false;
-    if (m_lossReported) {
-        m_lossReported = false;
-        qCInfo(lcDatabase, "Connected to the database server again (%s).", qPrintable(m_connectionName));
+    // Not a loss to report: the caller tells whoever waits for the server.
+    m_reconnectNeeded = true;
+    // With one server its own message says it all.
+    if (servers.size() == 1)
+        failures.first() = failures.first().section(QStringLiteral(": "), 1);
+    return Error{QStringLiteral("Connecting to the database server: %1").arg(failures.join(QStringLiteral("; "))),
+                 Error::Kind::ConnectionLost};
+}
+
+Result<void> Database::prepareSession()
+{
+    // A Galera node says wsrep_on; one that has left the cluster's primary
+    // component still accepts connections but refuses every statement.
+    QSqlQuery probe(QSqlDatabase::database(m_connectionName, false));
+    if (!probe.exec(QStringLiteral("SELECT @@wsrep_on, (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                   "WHERE VARIABLE_NAME = 'WSREP_READY')")) ||
+        !probe.next()) {
+        // A server without wsrep variables (MySQL) is no cluster node.
+        m_cluster = false;
+        return {};
     }
+    m_cluster = probe.value(0).toInt() == 1;
+    if (!m_cluster)
+        return {};
+    if (probe.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
+        return Error{QStringLiteral("the cluster node is not ready (not part of the primary component)")};
+    // Reads wait until the node has applied what the cluster committed before
+    // them, so a balance or a highest number is never older than the last commit.
+    if (!probe.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1")))
+        return Error{probe.lastError().text().trimmed()};
     return {};
+}
+
+bool Database::numbersByRow() const
+{
+    return m_settings.numbering == NumberingMode::Row || (m_settings.numbering == NumberingMode::Auto && m_cluster);
 }
 
 void Database::close()
@@ -236,6 +298,12 @@ Error Database::errorFrom(const QSqlError& error, const QString& what)
     }
     if (lost)
         m_reconnectNeeded = true;
-    return Error{QStringLiteral("%1: %2").arg(what.simplified().left(200), text),
-                 lost ? Error::Kind::ConnectionLost : Error::Kind::Failed};
+    Error::Kind kind = lost ? Error::Kind::ConnectionLost : Error::Kind::Failed;
+    // A deadlock, or on a cluster a conflict with another node's commit: the
+    // server rolled the whole transaction back, so it may run again.
+    if (error.nativeErrorCode() == QLatin1String("1213"))
+        kind = Error::Kind::Conflict;
+    else if (error.nativeErrorCode() == QLatin1String("1205"))
+        kind = Error::Kind::Busy; // a row lock held longer than the session's lock wait
+    return Error{QStringLiteral("%1: %2").arg(what.simplified().left(200), text), kind};
 }

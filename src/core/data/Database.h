@@ -62,14 +62,24 @@ public:
 
     Result<QString> serverVersion();
 
+    // Whether the open connection's server is a Galera cluster node.
+    bool isClusterNode() const { return m_cluster; }
+    // Whether numbers are serialised by a row of the numbering table (on a
+    // cluster, or when configured) rather than by a named server lock.
+    bool numbersByRow() const;
+
     // `seconds` of waiting for a lock, at least one and kept below the read
     // timeout: a wait the client library gives up on first would look like a
     // lost connection.
     int boundedWait(int seconds) const;
 
+    // Opens the connection when it is not open (never in the middle of a
+    // transaction); every statement does this first.
+    Result<void> ensureOpen();
+
 private:
     Error errorFrom(const QSqlError& error, const QString& what);
-    Result<void> ensureOpen();
+    Result<void> prepareSession();
 
     DatabaseSettings m_settings;
     QString m_connectionName;
@@ -78,4 +88,6 @@ private:
     bool m_reconnectNeeded = false;
     bool m_lossReported = false; // the next successful open says so
     bool m_inTransaction = false;
+    bool m_cluster = false;
+    int m_serverIndex = 0; // of settings().servers(): the one in use, tried first
 };

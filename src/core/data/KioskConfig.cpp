@@ -140,6 +140,27 @@ template <typename T> bool take(Result<T> result, T& destination, std::optional<
 }
 } // namespace
 
+QList<DatabaseServer> DatabaseSettings::servers() const
+{
+    QList<DatabaseServer> list;
+    for (const QString& part : host.split(QLatin1Char(','))) {
+        const QString entry = part.trimmed();
+        DatabaseServer server{entry, port};
+        const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            bool ok = false;
+            server.host = entry.left(colon).trimmed();
+            server.port = entry.mid(colon + 1).trimmed().toInt(&ok);
+            if (!ok || server.port < 1 || server.port > 65535)
+                return {};
+        }
+        if (server.host.isEmpty())
+            return {};
+        list.append(server);
+    }
+    return list;
+}
+
 QString resolveConfigPath(const QString& fromCommandLine)
 {
     if (!fromCommandLine.isEmpty())
@@ -171,6 +192,20 @@ Result<KioskConfig> loadKioskConfig(const QString& path)
         db.port = portText.trimmed().toInt(&ok);
         if (!ok || db.port < 1 || db.port > 65535)
             error = reader.malformed(QStringLiteral("database/port"), QStringLiteral("expected a port number"));
+    }
+    if (!error && !viaSocket && db.servers().isEmpty())
+        error = reader.malformed(QStringLiteral("database/host"),
+                                 QStringLiteral("expected servers as host or host:port, separated by commas"));
+    QString numbering = QStringLiteral("auto");
+    if (take(reader.text(QStringLiteral("database/numbering"), false, numbering), numbering, error)) {
+        static const QHash<QString, NumberingMode> modes = {{QStringLiteral("auto"), NumberingMode::Auto},
+                                                            {QStringLiteral("lock"), NumberingMode::NamedLock},
+                                                            {QStringLiteral("row"), NumberingMode::Row}};
+        if (modes.contains(numbering.trimmed().toLower()))
+            db.numbering = modes.value(numbering.trimmed().toLower());
+        else
+            error =
+                reader.malformed(QStringLiteral("database/numbering"), QStringLiteral("expected auto, lock or row"));
     }
     take(reader.databaseText(QStringLiteral("database/user"), true), db.user, error);
     take(reader.databaseText(QStringLiteral("database/password"), true), db.password, error);

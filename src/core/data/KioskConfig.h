@@ -7,8 +7,29 @@
 #include <QStringList>
 
 // Where and how to reach the school's database server.
+// One database server of the kiosk's list.
+struct DatabaseServer
+{
+    QString host;
+    int port = 3306;
+    friend bool operator==(const DatabaseServer&, const DatabaseServer&) = default;
+};
+
+// How transaction, order and session numbers are serialised across kiosks:
+// a named server lock (GET_LOCK), or a row of the numbering table written in
+// the transaction that takes the number, which a Galera cluster certifies
+// across its nodes. Auto takes the row on a cluster and the lock elsewhere.
+enum class NumberingMode
+{
+    Auto,
+    NamedLock,
+    Row,
+};
+
 struct DatabaseSettings
 {
+    // One server, or several separated by commas ("db1,db2:3307"); a server
+    // without its own port uses `port`.
     QString host;
     int port = 3306;
     QString socket; // a Unix socket, used instead of host and port when set
@@ -17,6 +38,10 @@ struct DatabaseSettings
     QString name; // the kiosk's default database
     int connectTimeoutSeconds = 5;
     int readTimeoutSeconds = 15;
+    NumberingMode numbering = NumberingMode::Auto;
+
+    // The servers of `host` in their order; empty when one is malformed.
+    QList<DatabaseServer> servers() const;
 };
 
 // When wrong PINs shut an account's PIN checks for a while, counted from the

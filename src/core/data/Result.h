@@ -16,6 +16,8 @@ struct Error
         Busy,           // another kiosk held a lock longer than the bounded wait; nothing was done
         OutcomeUnknown, // the connection dropped during a commit and the outcome could not be checked
         Refused,        // a rule refused the request (a day's numbers used up, ...); nothing was done
+        Conflict,       // the server rolled the transaction back for a conflicting one (deadlock, cluster
+                        // certification); nothing was done and it may be tried again
         InvalidInput,   // the request or the configuration is malformed; nothing was done
     };
 

@@ -6,22 +6,37 @@
 
 class Database;
 
-// The server-wide named lock that serialises transaction numbering across all
-// kiosks. The server drops it by itself when the session that holds it ends,
-// so a kiosk that dies cannot keep it.
+// What serialises transaction numbering across all kiosks. On one server it
+// is a server-wide named lock, taken before the transaction starts; the
+// server drops it by itself when the session that holds it ends, so a kiosk
+// that dies cannot keep it. On a Galera cluster, which refuses named locks,
+// it is the kind's row of the numbering table (db/20-cluster-numbering.sql),
+// updated inside the transaction by claim(): the row lock orders the takers
+// on one node, and the cluster's certification lets only one of two
+// conflicting commits of different nodes through (the other fails with a
+// Conflict error and runs again). The transaction's end releases the row.
 class NumberingLock
 {
 public:
+    // Transaction numbers (shop orders are taken under it too).
     static QString defaultName();
+    // Login session numbers.
+    static QString loginSessionName();
 
     explicit NumberingLock(Database& db, QString name = defaultName());
     ~NumberingLock();
     NumberingLock(const NumberingLock&) = delete;
     NumberingLock& operator=(const NumberingLock&) = delete;
 
-    // Waits at most `waitSeconds` for the lock. A timeout is an error with
-    // busyMessage() as its text.
+    // Waits at most `waitSeconds` for the named lock. A timeout is an error
+    // with busyMessage() as its text. With numbering by row it only opens the
+    // connection: the wait comes with claim().
     Result<void> acquire(int waitSeconds);
+
+    // Numbering by row: updates the row, as the first write of the open
+    // transaction, waiting at most the session's lock wait for another
+    // taker on this node. Nothing to do with the named lock.
+    Result<void> claim();
 
     // Gives the lock back. When the server cannot be told, the connection is
     // closed so that the server ends the session and drops the lock itself.
@@ -35,9 +50,15 @@ public:
     const QString& name() const { return m_name; }
 
     static QString busyMessage();
+    static QString missingTable();
+
+    // For the operator's check: whether numbering by row can work on the
+    // connected server (the table and the rows of every kind are there).
+    static Result<void> checkRows(Database& db);
 
 private:
     Database& m_db;
     QString m_name;
     bool m_held = false;
+    bool m_byRow = false;
 };

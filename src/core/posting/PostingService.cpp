@@ -60,7 +60,20 @@ const QString kOutcomeUnknownPrefix =
 
 Result<PostingOutcome> PostingService::post(const PostingRequest& request)
 {
+    m_action.start();
     Result<PostingOutcome> outcome = attempt(request);
+    // A transaction the server rolled back for a conflicting one (on a
+    // cluster: another node's commit on the numbering row) left nothing
+    // behind; it runs again from the start, a few times, within the
+    // holder's wait.
+    for (int retry = 1; !outcome && outcome.error().kind == Error::Kind::Conflict && retry <= kConflictRetries &&
+                        m_action.elapsed() < qint64(m_db.settings().readTimeoutSeconds) * 1000 / 2;
+         ++retry) {
+        ++m_conflictRetries;
+        outcome = attempt(request);
+    }
+    if (!outcome && outcome.error().kind == Error::Kind::Conflict)
+        recordFailure(request, outcome.error());
     logOutcome(request, outcome);
     return outcome;
 }
@@ -94,6 +107,8 @@ QString errorName(Error::Kind kind)
         return QStringLiteral("not posted, connection lost");
     case Error::Kind::OutcomeUnknown:
         return QStringLiteral("OUTCOME UNKNOWN");
+    case Error::Kind::Conflict:
+        return QStringLiteral("not posted, conflicting transactions");
     case Error::Kind::Refused:
     case Error::Kind::InvalidInput:
         return QStringLiteral("not posted, refused");
@@ -132,7 +147,6 @@ Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
 
     // The lock comes before the transaction starts, so no read of the posting
     // can see the ledger as it was before the previous holder committed.
-    m_action.start();
     NumberingLock lock(m_db);
     Result<void> locked = lock.acquire(lockWaitSeconds());
     if (!locked && locked.error().kind == Error::Kind::ConnectionLost && m_action.elapsed() < kQuickFailureMillis) {
@@ -151,7 +165,7 @@ Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
     }
 
     flushPendingActivity();
-    Result<PostingOutcome> outcome = writeRows(request);
+    Result<PostingOutcome> outcome = writeRows(request, lock);
     if (!outcome) {
         abandon(lock, outcome.error());
         return failed(request, outcome.error());
@@ -185,7 +199,7 @@ Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
     return outcome;
 }
 
-Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
+Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request, NumberingLock& lock)
 {
     // Another kiosk holds the payer's row only while it holds the numbering
     // lock too; anything else (the back office) must not keep this one waiting
@@ -194,6 +208,8 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request)
         return set.error();
     if (Result<void> begun = m_db.beginTransaction(); !begun)
         return begun.error();
+    if (Result<void> claimed = lock.claim(); !claimed)
+        return claimed.error();
 
     // One round trip locks the payer's row and reads, afresh and with the row
     // locked, everything the posting needs: the day's highest transaction
@@ -384,14 +400,17 @@ Result<PostingOutcome> PostingService::confirmAfterLostCommit(const PostingReque
     m_db.close();
     const Error unknown = outcomeUnknown(commitError);
     NumberingLock lock(m_db);
-    if (!lock.acquire(lockWaitSeconds()))
+    if (!lock.acquire(lockWaitSeconds()) || !m_db.beginTransaction() || !lock.claim()) {
+        m_db.rollback();
         return unknown;
+    }
     Result<QSqlQuery> found =
         m_db.query(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id = ? "
                                   "AND trans_kode = '14' AND trans_rekening = ? AND trans_ob_rekening = ? "
                                   "AND trans_jumlah_keluar = ?"),
                    {outcome.firstNumber, request.payer.account, request.receivingAccount, QVariant(request.amount)});
     const int stored = found && found->next() ? found->value(0).toInt() : -1;
+    m_db.rollback();
     lock.release();
     if (stored < 0)
         return unknown;
@@ -449,7 +468,9 @@ Error PostingService::outcomeUnknown(const Error& commitError)
 
 Error PostingService::failed(const PostingRequest& request, const Error& error)
 {
-    recordFailure(request, error);
+    // A conflict may run again; post() records it if it gives up.
+    if (error.kind != Error::Kind::Conflict)
+        recordFailure(request, error);
     return Error{nothingPosted(error.message), error.kind};
 }
 

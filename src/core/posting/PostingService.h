@@ -25,6 +25,8 @@ class PostingService
 {
 public:
     static constexpr int kDefaultLockWaitSeconds = 5;
+    // Runs again of a posting the server rolled back for a conflicting one.
+    static constexpr int kConflictRetries = 3;
 
     // `lockWaitSeconds` bounds every wait for another kiosk: the numbering lock
     // and the payer's account row. It is kept below the connection's read timeout.
@@ -50,11 +52,14 @@ public:
     // flush never waits for a reconnect. Returns how many are still kept.
     int flushPendingActivity();
 
+    // Postings run again after a conflict, since this service was made.
+    int conflictRetries() const { return m_conflictRetries; }
+
 private:
     int lockWaitSeconds() const;
     Result<PostingOutcome> attempt(const PostingRequest& request);
     static void logOutcome(const PostingRequest& request, const Result<PostingOutcome>& outcome);
-    Result<PostingOutcome> writeRows(const PostingRequest& request);
+    Result<PostingOutcome> writeRows(const PostingRequest& request, NumberingLock& lock);
     Result<PostingOutcome> confirmAfterLostCommit(const PostingRequest& request, const PostingOutcome& outcome,
                                                   const Error& commitError);
     void abandon(NumberingLock& lock, const Error& error);
@@ -71,4 +76,5 @@ private:
     int m_lockWaitSeconds;
     QList<ActivityEntry> m_pendingActivity;
     QElapsedTimer m_action; // since the holder's posting began
+    int m_conflictRetries = 0;
 };

@@ -36,7 +36,7 @@ Result<QString> LoginLog::write(const MachineIdentity& machine)
         return Error{notWritten(error.message), error.kind};
     }
 
-    Result<QString> session = writeRows(day, machine);
+    Result<QString> session = writeRows(day, machine, lock);
     if (!session) {
         if (session.error().connectionLost()) {
             // The server rolls back and drops the lock when the session ends.
@@ -61,10 +61,14 @@ Result<QString> LoginLog::write(const MachineIdentity& machine)
     return session;
 }
 
-Result<QString> LoginLog::writeRows(const QDate& day, const MachineIdentity& machine)
+Result<QString> LoginLog::writeRows(const QDate& day, const MachineIdentity& machine, NumberingLock& lock)
 {
+    if (Result<void> set = m_db.setLockWaitTimeout(m_db.boundedWait(m_lockWaitSeconds)); !set)
+        return set.error();
     if (Result<void> begun = m_db.beginTransaction(); !begun)
         return begun.error();
+    if (Result<void> claimed = lock.claim(); !claimed)
+        return claimed.error();
 
     // Without an operator record the number would never be stored where the
     // next login counts, and every login of the day would get the same one.
@@ -112,15 +116,20 @@ Result<QString> LoginLog::confirmAfterLostCommit(const QString& session, const E
                                   "(%1).")
                        .arg(commitError.message));
     NumberingLock lock(m_db, lockName());
-    if (!lock.acquire(m_db.boundedWait(m_lockWaitSeconds)))
+    if (!lock.acquire(m_db.boundedWait(m_lockWaitSeconds)) || !m_db.beginTransaction() || !lock.claim()) {
+        m_db.rollback();
         return Error{unknown, Error::Kind::OutcomeUnknown};
+    }
     Result<QSqlQuery> stored =
         m_db.query(QStringLiteral("SELECT COUNT(*) FROM log_login WHERE log_session = ? AND log_alias = ?"),
                    {session, boundText(m_alias)});
+    const bool found = stored && stored->next();
+    const int count = found ? stored->value(0).toInt() : 0;
+    m_db.rollback();
     lock.release();
-    if (!stored || !stored->next())
+    if (!found)
         return Error{unknown, Error::Kind::OutcomeUnknown};
-    if (stored->value(0).toInt() > 0)
+    if (count > 0)
         return session;
     return Error{notWritten(commitError.message), Error::Kind::ConnectionLost};
 }
@@ -133,7 +142,7 @@ Result<int> LoginLog::highestCounter(const QDate& day)
 
 QString LoginLog::lockName()
 {
-    return QStringLiteral("lumora.login_session");
+    return NumberingLock::loginSessionName();
 }
 
 QString LoginLog::dayPrefix(const QDate& day)

@@ -10,6 +10,7 @@
 
 class Clock;
 class Database;
+class NumberingLock;
 
 // Records one start of the kiosk as a login of its operator: numbers the login
 // with the day's session number ("SES", the local date as "yymmdd" and a
@@ -45,7 +46,7 @@ public:
     static QVariantList countingValues(const QDate& day);
 
 private:
-    Result<QString> writeRows(const QDate& day, const MachineIdentity& machine);
+    Result<QString> writeRows(const QDate& day, const MachineIdentity& machine, NumberingLock& lock);
     Result<QString> confirmAfterLostCommit(const QString& session, const Error& commitError);
 
     Database& m_db;

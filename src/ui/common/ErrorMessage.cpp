@@ -18,6 +18,7 @@ void showErrorMessage(MessageSeam& messages, const Error& error)
         break;
     case Error::Kind::Failed:
     case Error::Kind::Busy:
+    case Error::Kind::Conflict:
     case Error::Kind::Refused:
     case Error::Kind::InvalidInput:
         text = KioskTexts::serverFailed.arg(error.message);

@@ -15,6 +15,8 @@ private slots:
     void pinLockoutSettings_data();
     void pinLockoutSettings();
     void missingFileNamesIt();
+    void serverList_data();
+    void serverList();
     void configPathOrder();
     void commentsAfterValues_data();
     void commentsAfterValues();
@@ -111,6 +113,43 @@ void TestKioskConfig::rejects_data()
                                   << "kiosk/amount_grouping";
     QTest::newRow("line without =") << QString::fromLatin1(kMinimal) + "garbage\n"
                                     << "line 6";
+    QTest::newRow("server port not a number") << "[database]\nhost=db1,db2:33o7\nuser=k\npassword=x\nname=l\n"
+                                              << "database/host";
+    QTest::newRow("empty server in the list") << "[database]\nhost=db1,,db2\nuser=k\npassword=x\nname=l\n"
+                                              << "database/host";
+    QTest::newRow("unknown numbering") << QString::fromLatin1(kMinimal) + "numbering=sometimes\n"
+                                       << "database/numbering";
+}
+
+void TestKioskConfig::serverList_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QStringList>("servers"); // host:port each
+    QTest::addColumn<int>("numbering");
+
+    QTest::newRow("one server") << "host=db\n" << QStringList{"db:3306"} << int(NumberingMode::Auto);
+    QTest::newRow("one server, its port") << "host=db\nport=3307\n"
+                                          << QStringList{"db:3307"} << int(NumberingMode::Auto);
+    QTest::newRow("cluster, own and shared ports")
+        << "host=10.0.0.1, 10.0.0.2:3310 ,10.0.0.3\nport=3307\nnumbering=row\n"
+        << QStringList{"10.0.0.1:3307", "10.0.0.2:3310", "10.0.0.3:3307"} << int(NumberingMode::Row);
+    QTest::newRow("named lock") << "host=db\nnumbering=LOCK\n"
+                                << QStringList{"db:3306"} << int(NumberingMode::NamedLock);
+}
+
+void TestKioskConfig::serverList()
+{
+    QFETCH(QString, lines);
+    QFETCH(QStringList, servers);
+    QFETCH(int, numbering);
+    const Result<KioskConfig> config =
+        loadKioskConfig(write(QStringLiteral("[database]\nuser=k\npassword=x\nname=l\n") + lines));
+    QVERIFY2(config.ok(), qPrintable(config.ok() ? QString() : config.error().message));
+    QStringList found;
+    for (const DatabaseServer& server : config->database.servers())
+        found << QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    QCOMPARE(found, servers);
+    QCOMPARE(int(config->database.numbering), numbering);
 }
 
 void TestKioskConfig::rejects()
