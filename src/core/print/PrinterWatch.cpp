@@ -12,6 +12,11 @@ PrinterWatch::PrinterWatch(ReceiptService& receipts, QObject* parent) : QObject(
 
 PrinterWatch::~PrinterWatch()
 {
+    // Never asked: the thread never ran to delete the worker.
+    if (!m_thread.isRunning() && !m_thread.isFinished()) {
+        delete m_worker;
+        return;
+    }
     // A request under way ends within its timeouts; its answer is dropped with this object.
     m_thread.quit();
     m_thread.wait();
