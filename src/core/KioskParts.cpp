@@ -6,7 +6,7 @@ KioskParts::KioskParts(const KioskConfig& config, Database& db, const Clock& clo
                        std::unique_ptr<HardwareAddressLookup> hardwareLookup)
     : m_config(config), m_db(db), m_clock(clock), m_hardwareLookup(std::move(hardwareLookup)),
       m_networkIdentity(*m_hardwareLookup), m_posting(db, clock),
-      m_receipts(db, printer, clock, CodePage(config.printerCodepage))
+      m_receipts(db, printer, clock, CodePage(config.printerCodepage)), m_printerWatch(m_receipts)
 {}
 
 Result<void> KioskParts::loadStartupData()
@@ -36,5 +36,12 @@ Result<PrintOutcome> KioskParts::printLastReceipt()
     details.amount = last.amountText;
     details.transId = last.transactionId;
     details.channel = m_startup.parameters.channel;
-    return m_receipts.print(details);
+    Result<Receipt> receipt = m_receipts.layOut(details);
+    // Printed or not, it is this posting's receipt the holder may ask for again;
+    // one that could not be laid out leaves nothing to print again.
+    m_session.setReceiptToReprint(receipt && m_session.isOpen() ? std::optional<Receipt>(receipt.value())
+                                                                : std::nullopt);
+    if (!receipt)
+        return receipt.error();
+    return m_receipts.print(receipt.value());
 }

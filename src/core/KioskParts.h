@@ -8,6 +8,7 @@
 #include "core/data/Result.h"
 #include "core/posting/PostingService.h"
 #include "core/print/PrintOutcome.h"
+#include "core/print/PrinterWatch.h"
 #include "core/print/ReceiptService.h"
 #include "core/session/Clock.h"
 #include "core/session/KioskSession.h"
@@ -22,8 +23,8 @@ class ReceiptPrinter;
 
 // The kiosk's parts, built once at start-up and handed to every window: the
 // configuration, the connection, the clock, the card session, what start-up
-// loaded, the machine's network identity, and the posting and receipt
-// services. Windows build no services of their own.
+// loaded, the machine's network identity, the posting and receipt services
+// and the watch on the receipt printer. Windows build no services of their own.
 class KioskParts final
 {
 public:
@@ -54,6 +55,7 @@ public:
     // The count of wrong PINs, on this connection with the configured window.
     PinAttempts pinAttempts() { return PinAttempts(m_db, m_config.pinLockout); }
     ReceiptService& receipts() { return m_receipts; }
+    PrinterWatch& printerWatch() { return m_printerWatch; }
 
     // Reads the parameters and the product list on the open connection; the
     // previous data stays when that fails.
@@ -67,7 +69,8 @@ public:
     // returns its session number; nothing is stored on error.
     Result<QString> writeLoginLog();
 
-    // Prints the receipt of the session's last posted transaction. The posting
+    // Prints the receipt of the session's last posted transaction and keeps it
+    // in the session, so the holder may have it printed once more. The posting
     // stands whatever the outcome.
     Result<PrintOutcome> printLastReceipt();
 
@@ -81,6 +84,7 @@ private:
     NetworkIdentity m_networkIdentity;
     PostingService m_posting;
     ReceiptService m_receipts;
+    PrinterWatch m_printerWatch; // after the receipts it asks through, so it goes first
     InPlaceRunner m_inPlace;
     DatabaseRunner* m_runner = &m_inPlace;
 };

@@ -4,8 +4,10 @@
 
 #include <QByteArrayList>
 #include <QStringList>
+#include <atomic>
 
-// A receipt printer that keeps every job, or answers with a set outcome.
+// A receipt printer that keeps every job, or answers with a set outcome; asked
+// for its state, it answers the state set (the kiosk asks from other threads).
 class RecordingPrinter final : public ReceiptPrinter
 {
 public:
@@ -18,6 +20,9 @@ public:
         return PrintOutcome::printed();
     }
     void answerWith(PrintOutcome outcome) { m_answer = std::move(outcome); }
+    PrinterStatus status() override { return PrinterStatus::of(state.load()); }
+
+    std::atomic<PrinterStatus::State> state{PrinterStatus::State::Unknown};
 
     QStringList documents;
     QByteArrayList jobs;

@@ -55,3 +55,18 @@ QList<ScriptedMessageSeam::Shown> ScriptedMessageSeam::messages() const
     }
     return result;
 }
+
+bool ScriptedMessageSeam::question(const QString& text, Icon icon, const QString& caption)
+{
+    Shown shown;
+    shown.text = text;
+    shown.icon = icon;
+    shown.caption = caption;
+    shown.isQuestion = true;
+    m_shown.append(shown);
+    if (m_questionAnswers.empty())
+        return false;
+    const bool yes = m_questionAnswers.front();
+    m_questionAnswers.pop_front();
+    return yes;
+}

@@ -21,6 +21,7 @@ public:
         bool isInfo = false; // the main screen's small notice
         bool masked = false;
         QString prefill;
+        bool isQuestion = false; // a YA/TIDAK box
     };
 
     // The next input box gets this answer (nullopt: cancelled). Unscripted input
@@ -30,7 +31,11 @@ public:
         m_answers.emplace_back(answer.has_value(), answer.value_or(QString()));
     }
 
+    // The next question gets this answer; unscripted questions are answered TIDAK.
+    void answerNextQuestion(bool yes) { m_questionAnswers.push_back(yes); }
+
     void message(const QString& text, Icon icon, const QString& caption) override;
+    bool question(const QString& text, Icon icon, const QString& caption) override;
     void info(const QString& text) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& prefill,
                                  bool masked) override;
@@ -42,5 +47,6 @@ public:
 
 private:
     std::deque<std::pair<bool, QString>> m_answers; // (answered, text)
+    std::deque<bool> m_questionAnswers;
     QList<Shown> m_shown;
 };

@@ -15,6 +15,10 @@ public:
 
     PrintOutcome print(const QString& documentName, const QByteArray& job) override;
 
+    // Asks the printer through the device with ESC/POS real-time status
+    // requests; a device that cannot be opened at all does not answer.
+    PrinterStatus status() override;
+
     const QString& path() const { return m_path; }
 
 private:

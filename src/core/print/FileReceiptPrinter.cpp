@@ -16,3 +16,8 @@ PrintOutcome FileReceiptPrinter::print(const QString&, const QByteArray& job)
         return outcome;
     return DescriptorWrite::writeAndClose(fd, job, m_path, 10000);
 }
+
+PrinterStatus FileReceiptPrinter::status()
+{
+    return PrinterStatus::of(PrinterStatus::State::Unknown, QStringLiteral("%1 is a file: nothing to ask").arg(m_path));
+}

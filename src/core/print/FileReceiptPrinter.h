@@ -11,6 +11,9 @@ public:
 
     PrintOutcome print(const QString& documentName, const QByteArray& job) override;
 
+    // A file has no paper to run out of: Unknown, which counts as ready.
+    PrinterStatus status() override;
+
     const QString& path() const { return m_path; }
 
 private:

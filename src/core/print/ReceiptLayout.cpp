@@ -28,7 +28,8 @@ QString separator(int width)
     return width > 1 ? QString(width - 1, QLatin1Char('-')) : QString();
 }
 
-QStringList lines(const ReceiptSettings& settings, const ReceiptDetails& details, const QDateTime& printedAt)
+QStringList lines(const ReceiptSettings& settings, const ReceiptDetails& details, const QDateTime& printedAt,
+                  Print print)
 {
     const auto centred = [&](const QString& text) {
         return QString(centringSpaces(settings.width, text), QLatin1Char(' ')) + text;
@@ -69,16 +70,18 @@ QStringList lines(const ReceiptSettings& settings, const ReceiptDetails& details
     };
     const QString margin(settings.leftMargin, QLatin1Char(' '));
     QStringList result;
-    result.reserve(body.size());
+    result.reserve(body.size() + 1);
     for (const QString& line : body)
         result.append(margin + line);
+    if (print == Print::Copy)
+        result.insert(copyMarkLine, margin + centred(copyMark));
     return result;
 }
 
-QString text(const ReceiptSettings& settings, const ReceiptDetails& details, const QDateTime& printedAt)
+QString text(const ReceiptSettings& settings, const ReceiptDetails& details, const QDateTime& printedAt, Print print)
 {
     QString result;
-    for (const QString& line : lines(settings, details, printedAt))
+    for (const QString& line : lines(settings, details, printedAt, print))
         result += line + QStringLiteral("\r\n");
     return result;
 }

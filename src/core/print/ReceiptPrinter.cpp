@@ -32,6 +32,11 @@ Result<std::unique_ptr<ReceiptPrinter>> tcpPrinter(const QString& target, const 
 }
 } // namespace
 
+PrinterStatus ReceiptPrinter::status()
+{
+    return PrinterStatus::of(PrinterStatus::State::Unknown, QStringLiteral("This printer cannot be asked."));
+}
+
 Result<std::unique_ptr<ReceiptPrinter>> ReceiptPrinter::fromTarget(const QString& target)
 {
     const QString trimmed = target.trimmed();

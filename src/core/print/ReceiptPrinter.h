@@ -2,6 +2,7 @@
 
 #include "core/data/Result.h"
 #include "core/print/PrintOutcome.h"
+#include "core/print/PrinterStatus.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,10 @@ public:
     // Sends `job` as one job; `documentName` names it where the target has
     // job names (the spooler's queue).
     virtual PrintOutcome print(const QString& documentName, const QByteArray& job) = 0;
+
+    // Asks the printer how it is, within a second or so. A target that
+    // cannot be asked (a file) is Unknown, which counts as ready.
+    virtual PrinterStatus status();
 
     // The printer for a configured target:
     //   cups            the spooler's default destination

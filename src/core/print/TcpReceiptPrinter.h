@@ -11,10 +11,17 @@ public:
     // costs the holder seconds, not a frozen screen.
     static constexpr int connectTimeoutMs = 3000;
     static constexpr int writeTimeoutMs = 10000;
+    // Before a payment the holder waits for the printer's answer: a printer on
+    // the kiosk's network connects within milliseconds or not at all.
+    static constexpr int statusConnectTimeoutMs = 500;
 
     TcpReceiptPrinter(QString host, quint16 port);
 
     PrintOutcome print(const QString& documentName, const QByteArray& job) override;
+
+    // Asks the printer over a connection of its own with ESC/POS real-time
+    // status requests; no connection within the time is no answer.
+    PrinterStatus status() override;
 
     const QString& host() const { return m_host; }
     quint16 port() const { return m_port; }

@@ -5,12 +5,20 @@ KioskSession::KioskSession(QObject* parent) : QObject(parent) {}
 void KioskSession::open(const AcceptedCard& card)
 {
     m_card = card;
+    m_receiptToReprint.reset();
     emit changed();
 }
 
 void KioskSession::clear()
 {
     m_card = AcceptedCard();
+    m_receiptToReprint.reset();
+    emit changed();
+}
+
+void KioskSession::setReceiptToReprint(std::optional<Receipt> receipt)
+{
+    m_receiptToReprint = std::move(receipt);
     emit changed();
 }
 

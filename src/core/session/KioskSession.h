@@ -2,9 +2,11 @@
 
 #include "core/data/Amount.h"
 #include "core/data/Holder.h"
+#include "core/print/Receipt.h"
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 // What the card check finds for a card whose PIN matches.
 struct AcceptedCard
@@ -43,7 +45,8 @@ public:
     // Accepting a card fills the whole session at once.
     void open(const AcceptedCard& card);
     // Ends the session: every holder value back to empty and the balance and
-    // quotas to 0. The last transaction's receipt values stay.
+    // quotas to 0. The last transaction's receipt values stay; its receipt can
+    // no longer be printed again.
     void clear();
 
     void setBalance(Money balance);
@@ -52,10 +55,16 @@ public:
     const LastTransaction& lastTransaction() const { return m_last; }
     void setLastTransaction(const LastTransaction& last) { m_last = last; }
 
+    // The receipt of this session's last posting, as it was laid out, while
+    // the holder may still have it printed once more.
+    const std::optional<Receipt>& receiptToReprint() const { return m_receiptToReprint; }
+    void setReceiptToReprint(std::optional<Receipt> receipt);
+
 signals:
     void changed();
 
 private:
     AcceptedCard m_card;
     LastTransaction m_last;
+    std::optional<Receipt> m_receiptToReprint;
 };

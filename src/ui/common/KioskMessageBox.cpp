@@ -50,7 +50,8 @@ QPixmap largeIcon(const QIcon& icon)
 
 } // namespace
 
-KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption, const QString& text, QWidget* parent)
+KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption, const QString& text, QWidget* parent,
+                                 Buttons buttons)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("kioskMessageBox"));
@@ -77,25 +78,33 @@ KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption,
     m_message->setMinimumWidth(std::min(kMinimumMessageWidth, widest));
     m_message->setMaximumWidth(std::max(widest, 0));
 
-    m_ok = KioskPanel::newButton(QStringLiteral("OK"), QStringLiteral("cmdOK"), panel);
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(kSpacing);
+    buttonRow->addStretch();
+    if (buttons == Buttons::YesNo) {
+        QPushButton* yes = KioskPanel::newButton(QStringLiteral("YA"), QStringLiteral("cmdYa"), panel);
+        m_default = KioskPanel::newButton(QStringLiteral("TIDAK"), QStringLiteral("cmdTidak"), panel);
+        connect(yes, &QPushButton::clicked, this, &QDialog::accept);
+        connect(m_default, &QPushButton::clicked, this, &QDialog::reject);
+        buttonRow->addWidget(yes);
+    } else {
+        m_default = KioskPanel::newButton(QStringLiteral("OK"), QStringLiteral("cmdOK"), panel);
+        connect(m_default, &QPushButton::clicked, this, &QDialog::accept);
+    }
+    m_default->setDefault(true);
+    buttonRow->addWidget(m_default);
+    buttonRow->addStretch();
 
     auto* content = new QHBoxLayout;
     content->setSpacing(kSpacing);
     content->addWidget(m_icon, 0, Qt::AlignTop);
     content->addWidget(m_message, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addStretch();
-
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     panelLayout->setSpacing(kSpacing);
     panelLayout->addLayout(content);
-    panelLayout->addLayout(buttons);
+    panelLayout->addLayout(buttonRow);
 
     auto* layout = new QVBoxLayout(this);
     // Sized when shown, to the wrapped text's full height (see centreOnParentWindow).
@@ -103,7 +112,7 @@ KioskMessageBox::KioskMessageBox(MessageSeam::Icon icon, const QString& caption,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
 
-    m_ok->setFocus();
+    m_default->setFocus();
 }
 
 QString KioskMessageBox::text() const

@@ -38,4 +38,23 @@ inline const QString printerErrorCaption = QStringLiteral("Error");
 inline const QString receiptNotPrinted =
     QStringLiteral("Struk tidak dapat dicetak. Transaksi sudah tersimpan, simpan nomor transaksi: %1");
 
+// Asked before a window that moves money opens, when the printer cannot print;
+// %1 says why, in the words of printerProblems below.
+inline const QString continueWithoutReceipt =
+    QStringLiteral("Struk tidak dapat dicetak (%1). Lanjutkan transaksi tanpa struk?");
+inline const QString paperOutReason = QStringLiteral("kertas printer habis");
+inline const QString offlineReason = QStringLiteral("printer sedang offline");
+inline const QString noAnswerReason = QStringLiteral("printer tidak menjawab");
+inline const QString queueStoppedReason = QStringLiteral("antrean printer dihentikan");
+
+// The main screen's line while the printer is out, or its paper runs low.
+inline const QString paperOutNotice = QStringLiteral("KERTAS PRINTER HABIS");
+inline const QString offlineNotice = QStringLiteral("PRINTER OFFLINE");
+inline const QString noAnswerNotice = QStringLiteral("PRINTER TIDAK MENJAWAB");
+inline const QString queueStoppedNotice = QStringLiteral("ANTREAN PRINTER DIHENTIKAN");
+inline const QString paperNearEndNotice = QStringLiteral("KERTAS PRINTER HAMPIR HABIS");
+
+// The caption of the reprint button on the main screen.
+inline const QString reprintCaption = QStringLiteral("CETAK ULANG STRUK");
+
 } // namespace KioskTexts

@@ -20,6 +20,10 @@ public:
     // A modal box with one OK button.
     virtual void message(const QString& text, Icon icon, const QString& caption) = 0;
 
+    // A modal box with YA and TIDAK; true for YA. TIDAK is the default, and
+    // a box closed any other way answers it.
+    virtual bool question(const QString& text, Icon icon, const QString& caption) = 0;
+
     // The main screen's own small notice (one large line and an OK button).
     virtual void info(const QString& text) = 0;
 

@@ -12,6 +12,12 @@ void QtMessageSeam::message(const QString& text, Icon icon, const QString& capti
     box.exec();
 }
 
+bool QtMessageSeam::question(const QString& text, Icon icon, const QString& caption)
+{
+    KioskMessageBox box(icon, caption, text, QApplication::activeWindow(), KioskMessageBox::Buttons::YesNo);
+    return box.exec() == QDialog::Accepted;
+}
+
 void QtMessageSeam::info(const QString& text)
 {
     InfoDialog dialog(QApplication::activeWindow());

@@ -9,6 +9,7 @@ class QtMessageSeam final : public MessageSeam
 {
 public:
     void message(const QString& text, Icon icon, const QString& caption) override;
+    bool question(const QString& text, Icon icon, const QString& caption) override;
     void info(const QString& text) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& prefill,
                                  bool masked) override;

@@ -1,14 +1,17 @@
 #include "ui/main/MainWindow.h"
 
+#include "core/KioskLog.h"
 #include "core/KioskParts.h"
 #include "core/data/AccountQueries.h"
 #include "core/data/ProductQueries.h"
+#include "core/print/ReceiptReprint.h"
 #include "core/services/quickpayment/QuickPaymentService.h"
 #include "ui/common/AmountBox.h"
 #include "ui/common/ErrorMessage.h"
 #include "ui/common/KioskFonts.h"
 #include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
+#include "ui/common/ReceiptNotice.h"
 #include "ui/main/MainLayout.h"
 #include "ui/services/dues/DuesWindow.h"
 #include "ui/services/payment/PaymentWindow.h"
@@ -76,6 +79,12 @@ MainWindow::MainWindow(KioskParts& parts, MessageSeam& messages, QWidget* parent
     m_loginLogRetryTimer.setInterval(kLoginLogRetryMs);
     connect(&m_loginLogRetryTimer, &QTimer::timeout, this, &MainWindow::writeLoginLog);
 
+    // The printer is asked in the background: the screen never waits for it.
+    m_printerTimer.setObjectName(QStringLiteral("printerStatusTimer"));
+    m_printerTimer.setInterval(kPrinterCheckMs);
+    connect(&m_printerTimer, &QTimer::timeout, &m_parts.printerWatch(), &PrinterWatch::refresh);
+    connect(&m_parts.printerWatch(), &PrinterWatch::statusChanged, this, &MainWindow::showPrinterStatus);
+
     connect(&m_parts.session(), &KioskSession::changed, this, &MainWindow::showSession);
     qApp->installEventFilter(&m_idleWatch);
     connect(&m_idleWatch, &IdleWatch::idle, this, &MainWindow::onIdle);
@@ -91,6 +100,11 @@ MainWindow::~MainWindow()
 void MainWindow::setRetryInterval(int milliseconds)
 {
     m_retryTimer.setInterval(milliseconds);
+}
+
+void MainWindow::setPrinterCheckInterval(int milliseconds)
+{
+    m_printerTimer.setInterval(milliseconds);
 }
 
 int MainWindow::toTwips(int pixels) const
@@ -201,6 +215,18 @@ void MainWindow::buildControls()
     m_cmdBayar = addButton("cmdBayar", QStringLiteral("PAY"), QRect(13440, 4440, 5415, 1095), QStringLiteral("Arial"),
                            27.75, "#00C0C0");
 
+    // Below PAY, in the right column's free space, clear of the running text:
+    // the printer's notice (shown only while there is something to say) and
+    // the receipt copy, which follows the session rather than the menu rule.
+    m_lblStatusPrinter = addLabel("lblStatusPrinter", QString(), QRect(13440, 6360, 5415, 975), narrow, 20.25);
+    m_lblStatusPrinter->setAlignment(Qt::AlignCenter);
+    m_lblStatusPrinter->setWordWrap(true);
+    m_lblStatusPrinter->hide();
+    m_cmdCetakUlang =
+        addButton("cmdCetakUlang", KioskTexts::reprintCaption, QRect(13440, 8760, 5415, 975), narrow, 20.25, "#FFE0A0");
+    m_commandButtons.removeOne(m_cmdCetakUlang);
+    m_cmdCetakUlang->setEnabled(false);
+
     // Out of sight beyond the right edge; the resize rules keep them there.
     m_txtCif = addTextBox("txtCif", QString(), QRect(30400, 0, 1000, 300), true);
     m_txtRfid = addTextBox("txtRfid", QString(), QRect(30400, 400, 1000, 300), true);
@@ -225,7 +251,7 @@ void MainWindow::buildControls()
     // list at start-up needs no lookup.
     connect(m_cboJenis, &QComboBox::activated, this, &MainWindow::chooseProduct);
     connect(m_cmdReset, &QPushButton::clicked, this, &MainWindow::onResetAmount);
-    connect(m_cmdBayar, &QPushButton::clicked, this, &MainWindow::onPay);
+    connect(m_cmdCetakUlang, &QPushButton::clicked, this, &MainWindow::onReprint);
     connect(m_cmdStart, &QPushButton::clicked, this, &MainWindow::onStart);
     connect(m_cmdFinish, &QPushButton::clicked, this, &MainWindow::finishSession);
     m_alwaysEnabled = {m_cmdStart, m_cmdFinish, m_cmdBlock, m_cmdKeluar};
@@ -241,34 +267,39 @@ void MainWindow::connectServices()
         };
     };
     m_services = {
-        {m_cmdSchool, true, payment(SchoolCharge::SchoolFee)},
-        {m_cmdMeal, true, payment(SchoolCharge::Meal)},
-        {m_cmdInfaq, true, payment(SchoolCharge::Infaq)},
-        {m_cmdWaqf, true, payment(SchoolCharge::Waqf)},
+        // PAY pays the product chosen on the right, once the choice is complete.
+        {m_cmdBayar, false, true, [this] { openQuickPayment(); },
+         [this] {
+             return quickPaymentChoiceAccepted();
+         }},
+        {m_cmdSchool, true, true, payment(SchoolCharge::SchoolFee)},
+        {m_cmdMeal, true, true, payment(SchoolCharge::Meal)},
+        {m_cmdInfaq, true, true, payment(SchoolCharge::Infaq)},
+        {m_cmdWaqf, true, true, payment(SchoolCharge::Waqf)},
         // The activity log names a transfer by the product chosen on the main screen.
-        {m_cmdVoucher, true,
+        {m_cmdVoucher, true, true,
          [this] {
              TransferWindow(m_cboJenis->currentText(), m_parts, m_messages, this).exec();
          }},
-        {m_cmdPelnu, true,
+        {m_cmdPelnu, true, true,
          [this] {
              ShopWindow(m_parts, m_messages, this).exec();
          }},
         // A changed PIN ends the session: the holder starts again with the new one.
-        {m_cmdGantiPin, false,
+        {m_cmdGantiPin, false, false,
          [this] {
              if (PinChangeWindow(m_parts, m_messages, this).exec() == QDialog::Accepted)
                  finishSession();
          }},
-        {m_cmdMutasi, false,
+        {m_cmdMutasi, false, false,
          [this] {
              StatementWindow(m_parts, m_messages, this).exec();
          }},
-        {m_cmdTunggakan, false,
+        {m_cmdTunggakan, false, false,
          [this] {
              DuesWindow(m_parts, m_messages, this).exec();
          }},
-        {m_cmdBlock, false,
+        {m_cmdBlock, false, false,
          [this] {
              PinBlockWindow(m_parts, m_messages, this).exec();
          }},
@@ -279,10 +310,19 @@ void MainWindow::connectServices()
 
 void MainWindow::openService(const ServiceEntry& service)
 {
+    if (service.inputAccepted && !service.inputAccepted())
+        return;
+    // The holder learns that no receipt will come before typing the PIN, and
+    // may leave with nothing posted.
+    if (service.movesMoney && !holderAcceptsPrinter(m_parts, m_messages))
+        return;
     if (service.refreshBalanceFirst && !refreshBalance())
         return;
     if (service.openWindow)
         service.openWindow();
+    // The window may have printed a receipt, or found the printer out.
+    if (service.movesMoney)
+        m_parts.printerWatch().refresh();
 }
 
 QPushButton* MainWindow::addButton(const char* name, const QString& caption, QRect twips, const QString& family,
@@ -406,6 +446,7 @@ void MainWindow::setOutOfService(const QString& reason)
     m_inService = false;
     for (QPushButton* button : std::as_const(m_commandButtons))
         button->setEnabled(button == m_cmdKeluar);
+    updateReprintButton();
     m_lblRunningText->setText(reason);
 }
 
@@ -417,7 +458,7 @@ void MainWindow::start()
     if (!openConnection())
         return;
     if (const Result<void> loaded = m_parts.onDatabase([this] { return m_parts.loadStartupData(); }); !loaded) {
-        qWarning("Start-up failed: %s", qPrintable(loaded.error().message));
+        qCWarning(lcKiosk, "Start-up failed: %s", qPrintable(loaded.error().message));
         if (!m_startupMessageShown) {
             m_startupMessageShown = true;
             m_messages.message(
@@ -450,8 +491,8 @@ void MainWindow::writeLoginLog()
     }
     const Result<QString> written = m_parts.onDatabase([this] { return m_parts.writeLoginLog(); });
     if (!written) {
-        qWarning("Login record not written, trying again in %d s: %s", kLoginLogRetryMs / 1000,
-                 qPrintable(written.error().message));
+        qCWarning(lcDatabase, "Login record not written, trying again in %d s: %s", kLoginLogRetryMs / 1000,
+                  qPrintable(written.error().message));
         m_loginLogRetryTimer.start();
         return;
     }
@@ -464,7 +505,7 @@ bool MainWindow::openConnection()
     const Result<void> opened = m_parts.onDatabase([this] { return m_parts.database().open(); });
     if (opened)
         return true;
-    qWarning("Database connection failed: %s", qPrintable(opened.error().message));
+    qCWarning(lcDatabase, "Database connection failed: %s", qPrintable(opened.error().message));
     // One message for the operator; after that the kiosk keeps trying quietly.
     if (!m_startupMessageShown) {
         m_startupMessageShown = true;
@@ -487,6 +528,9 @@ void MainWindow::completeStartup()
     m_txtNominal->setText(QStringLiteral("0"));
     m_lblRunningText->setText(kRunningPrefix + QString::fromLatin1(kAppVersionText));
     m_cmdPelnu->setVisible(p.selfOrder != QLatin1String("0"));
+    updateReprintButton();
+    m_parts.printerWatch().refresh();
+    m_printerTimer.start();
     emit startupCompleted();
 }
 
@@ -532,6 +576,7 @@ void MainWindow::showSession()
     m_txtQuota2->setText(format.format(session.transferLimit()));
     if (holder.customerNumber.isEmpty())
         m_picFoto->clear();
+    updateReprintButton();
 }
 
 bool MainWindow::refreshBalance()
@@ -563,7 +608,7 @@ void MainWindow::showPhoto()
     const Result<std::optional<QByteArray>> bytes =
         m_parts.onDatabase([&] { return holderPhoto(m_parts.database(), customer); });
     if (!bytes) {
-        qWarning("Photo of %s not loaded: %s", qPrintable(customer), qPrintable(bytes.error().message));
+        qCWarning(lcDatabase, "Photo of %s not loaded: %s", qPrintable(customer), qPrintable(bytes.error().message));
         return;
     }
     if (!bytes->has_value())
@@ -608,26 +653,59 @@ void MainWindow::onResetAmount()
     m_txtNominal->reset();
 }
 
-void MainWindow::onPay()
+bool MainWindow::quickPaymentChoiceAccepted()
+{
+    switch (QuickPaymentService::checkChoice(m_cboJenis->currentText(), m_txtNominal->amount())) {
+    case QuickPaymentService::ChoiceProblem::NoProduct:
+        m_messages.info(QStringLiteral("Jenis Produk harus dipilih!"));
+        return false;
+    case QuickPaymentService::ChoiceProblem::InvalidAmount:
+        m_messages.info(QStringLiteral("Nominal tidak valid!"));
+        return false;
+    case QuickPaymentService::ChoiceProblem::None:
+        break;
+    }
+    return true;
+}
+
+void MainWindow::openQuickPayment()
 {
     QuickPaymentService::Choice choice;
     choice.kindText = m_cboJenis->currentText();
     choice.receivingAccount = m_txtRekTujuan->text();
     choice.amountText = m_txtNominal->text();
-    const std::optional<Money> amount = m_txtNominal->amount();
-    switch (QuickPaymentService::checkChoice(choice.kindText, amount)) {
-    case QuickPaymentService::ChoiceProblem::NoProduct:
-        m_messages.info(QStringLiteral("Jenis Produk harus dipilih!"));
-        return;
-    case QuickPaymentService::ChoiceProblem::InvalidAmount:
-        m_messages.info(QStringLiteral("Nominal tidak valid!"));
-        return;
-    case QuickPaymentService::ChoiceProblem::None:
-        break;
-    }
-    choice.amount = *amount;
+    choice.amount = m_txtNominal->amount().value_or(0);
     if (QuickPaymentWindow(m_parts, m_messages, this).exec(choice))
         m_txtNominal->setText(QStringLiteral("0"));
+}
+
+void MainWindow::onReprint()
+{
+    const ReceiptReprint::Outcome outcome = m_parts.onDatabase([this] { return ReceiptReprint(m_parts).reprint(); });
+    if (outcome.activityError)
+        qCWarning(lcPrinter, "Activity row of the receipt copy %s not written: %s", qPrintable(outcome.transactionId),
+                  qPrintable(outcome.activityError->message));
+    if (outcome.status == ReceiptReprint::Status::NotPrinted)
+        tellPrintOutcome(outcome.print, outcome.transactionId, m_messages);
+    updateReprintButton();
+    if (outcome.status != ReceiptReprint::Status::NothingToReprint)
+        m_parts.printerWatch().refresh();
+}
+
+void MainWindow::updateReprintButton()
+{
+    const KioskSession& session = m_parts.session();
+    m_cmdCetakUlang->setEnabled(m_inService && session.isOpen() && session.receiptToReprint().has_value());
+}
+
+void MainWindow::showPrinterStatus(const PrinterStatus& status)
+{
+    const QString notice = printerNotice(status);
+    // A printer that cannot print in red; paper running low in the kiosk's gold.
+    m_lblStatusPrinter->setStyleSheet(status.canPrint() ? QStringLiteral("color: black; background-color: #f0b400;")
+                                                        : QStringLiteral("color: white; background-color: #c00000;"));
+    m_lblStatusPrinter->setText(notice);
+    m_lblStatusPrinter->setVisible(!notice.isEmpty());
 }
 
 void MainWindow::onIdle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/print/PrinterStatus.h"
 #include "core/session/IdleWatch.h"
 
 #include <QHash>
@@ -18,8 +19,9 @@ class QLineEdit;
 class QPushButton;
 
 // The kiosk's main screen: holder details on the left, the service buttons in
-// the middle, the quick payment on the right, a running text along the bottom.
-// It stays open for the whole run and only the operator's password closes it.
+// the middle, the quick payment on the right with the printer's notice and the
+// receipt copy below it, a running text along the bottom. It stays open for
+// the whole run and only the operator's password closes it.
 class MainWindow final : public QWidget
 {
     Q_OBJECT
@@ -65,6 +67,10 @@ public:
     void advanceRunningText();
     int runningTextLeftTwips() const { return m_runningTextLeft; }
 
+    // How often the printer is asked in the background for the main screen's notice.
+    static constexpr int kPrinterCheckMs = 30 * 1000;
+    void setPrinterCheckInterval(int milliseconds);
+
 signals:
     void startupCompleted();
 
@@ -74,12 +80,16 @@ protected:
 
 private:
     // One button of the service menu: whether the balance is refreshed before
-    // its window opens, and the window it opens (none yet for some).
+    // its window opens, whether the window moves money (then the printer is
+    // asked first), the window it opens, and a check of the main screen's own
+    // input that must pass before anything else (none for most).
     struct ServiceEntry
     {
         QPushButton* button;
         bool refreshBalanceFirst;
+        bool movesMoney;
         std::function<void()> openWindow;
+        std::function<bool()> inputAccepted = {};
     };
 
     void buildControls();
@@ -98,7 +108,11 @@ private:
     void openService(const ServiceEntry& service);
     void chooseProduct();
     void onResetAmount();
-    void onPay();
+    bool quickPaymentChoiceAccepted();
+    void openQuickPayment();
+    void onReprint();
+    void updateReprintButton();
+    void showPrinterStatus(const PrinterStatus& status);
     void onIdle();
     void showSession();
     void showPhoto();
@@ -118,6 +132,7 @@ private:
     QTimer m_runningTimer;
     QTimer m_retryTimer;
     QTimer m_loginLogRetryTimer;
+    QTimer m_printerTimer;
 
     // Every command button, in the order they were built: the menu rule's reach.
     QList<QPushButton*> m_commandButtons;
@@ -145,6 +160,8 @@ private:
     QPushButton* m_cmdTunggakan = nullptr;
     QPushButton* m_cmdPelnu = nullptr;
     QPushButton* m_cmdBayar = nullptr;
+    QPushButton* m_cmdCetakUlang = nullptr;
+    QLabel* m_lblStatusPrinter = nullptr;
     QComboBox* m_cboJenis = nullptr;
     AmountBox* m_txtNominal = nullptr;
     QPushButton* m_cmdReset = nullptr;

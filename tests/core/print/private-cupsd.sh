@@ -5,6 +5,9 @@
 #
 #   private-cupsd.sh start DIR [WATCH_PID]   start cupsd; print its socket path
 #   private-cupsd.sh add-queue DIR NAME FILE a raw queue whose jobs land in FILE
+#   private-cupsd.sh add-paperless-queue DIR NAME
+#                                            a raw queue whose printer reports
+#                                            paper out at its first job
 #   private-cupsd.sh set-default DIR NAME
 #   private-cupsd.sh stop DIR
 #
@@ -58,6 +61,20 @@ exit 0
 BACKEND
     chown root:root "$dir/lib/backend/capture"
     chmod 0700 "$dir/lib/backend/capture"
+    cat >"$dir/lib/backend/nopaper" <<'BACKEND'
+#!/bin/sh
+# nopaper:/ - a printer out of paper: reports it and stops the queue, as a
+# real backend does.
+if [ $# -eq 0 ]; then
+    echo 'direct nopaper "Unknown" "Receipt printer without paper"'
+    exit 0
+fi
+echo "STATE: +media-empty-error" >&2
+echo "ERROR: out of paper" >&2
+exit 4
+BACKEND
+    chown root:root "$dir/lib/backend/nopaper"
+    chmod 0700 "$dir/lib/backend/nopaper"
 
     cat >"$dir/cups-files.conf" <<CONF
 ServerRoot $dir/etc
@@ -122,6 +139,15 @@ add-queue)
     # scheduler that has only just started may still refuse the first try.
     i=0
     until lpadmin -h "$sock" -p "$name" -v "capture:$out" -E 2>"$dir/log/lpadmin.err"; do
+        i=$((i + 1))
+        [ $i -lt 10 ] || fail "lpadmin could not add $name: $(cat "$dir/log/lpadmin.err")"
+        sleep 0.3
+    done
+    ;;
+add-paperless-queue)
+    name=${3:?queue name}
+    i=0
+    until lpadmin -h "$sock" -p "$name" -v "nopaper:/" -E 2>"$dir/log/lpadmin.err"; do
         i=$((i + 1))
         [ $i -lt 10 ] || fail "lpadmin could not add $name: $(cat "$dir/log/lpadmin.err")"
         sleep 0.3

@@ -1,4 +1,5 @@
 #include "core/print/PrintOutcome.h"
+#include "core/print/PrinterStatus.h"
 #include "core/print/ReceiptPrinter.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cups/cups.h>
+
+Q_DECLARE_METATYPE(PrinterStatus::State)
 
 // Receipts through a real CUPS scheduler: a private cupsd on its own socket
 // and folders (tests/core/print/private-cupsd.sh), with a raw queue whose capture
@@ -23,6 +26,11 @@ private slots:
     void namedQueueGetsTheExactBytes();
     void defaultDestinationGetsTheExactBytes();
     void queueRejectingJobsIsAFailure();
+    void queueStatus_data();
+    void queueStatus();
+    void unknownQueueDoesNotAnswer();
+    void paperOutReportedByTheQueue();
+    void spoolerNotRunningDoesNotAnswer();
 
 private:
     bool script(const QStringList& arguments, QString* output = nullptr);
@@ -191,6 +199,71 @@ void TestReceiptCups::queueRejectingJobsIsAFailure()
     QVERIFY(lpadminTool("cupsaccept", {"kiosk"}));
     QCOMPARE(outcome.status, PrintOutcome::Status::Failed);
     QCOMPARE(contents(m_capture), m_expected);
+}
+
+// The queue's state as the kiosk asks before a payment; each change is undone.
+void TestReceiptCups::queueStatus_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<PrinterStatus::State>("state");
+    QTest::newRow("ready") << "cups:kiosk" << QString() << QString() << PrinterStatus::State::Ready;
+    QTest::newRow("default destination ready") << "cups" << QString() << QString() << PrinterStatus::State::Ready;
+    QTest::newRow("stopped") << "cups:kiosk"
+                             << "cupsdisable"
+                             << "cupsenable" << PrinterStatus::State::QueueStopped;
+    QTest::newRow("default destination stopped") << "cups"
+                                                 << "cupsdisable"
+                                                 << "cupsenable" << PrinterStatus::State::QueueStopped;
+    QTest::newRow("rejecting jobs") << "cups:kiosk"
+                                    << "cupsreject"
+                                    << "cupsaccept" << PrinterStatus::State::QueueStopped;
+}
+
+void TestReceiptCups::queueStatus()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, change);
+    QFETCH(QString, undo);
+    QFETCH(PrinterStatus::State, state);
+    QVERIFY(script({"set-default", m_dir.path(), "kiosk"}));
+    if (!change.isEmpty())
+        QVERIFY(lpadminTool(change, {"kiosk"}));
+    const PrinterStatus status = ReceiptPrinter::fromTarget(target).value()->status();
+    if (!undo.isEmpty())
+        QVERIFY(lpadminTool(undo, {"kiosk"}));
+    QVERIFY2(status.state == state, qPrintable(status.detail));
+}
+
+void TestReceiptCups::unknownQueueDoesNotAnswer()
+{
+    const PrinterStatus status = ReceiptPrinter::fromTarget("cups:nosuch").value()->status();
+    QCOMPARE(status.state, PrinterStatus::State::NoAnswer);
+    QVERIFY2(status.detail.contains("nosuch"), qPrintable(status.detail));
+}
+
+// A printer that runs out of paper tells the spooler so (its backend reports
+// media-empty and stops the queue); the kiosk reads it from the queue.
+void TestReceiptCups::paperOutReportedByTheQueue()
+{
+    QVERIFY(script({"add-paperless-queue", m_dir.path(), "paperless"}));
+    const std::unique_ptr<ReceiptPrinter> printer = ReceiptPrinter::fromTarget("cups:paperless").value();
+    QCOMPARE(printer->status().state, PrinterStatus::State::Ready);
+    QVERIFY(printer->print("Struk", someJob(2)).ok()); // the spooler takes it and holds it
+    QTRY_COMPARE_WITH_TIMEOUT(printer->status().state, PrinterStatus::State::PaperOut, 30000);
+    QVERIFY2(printer->status().detail.contains("media-empty"), qPrintable(printer->status().detail));
+}
+
+// Last: the kiosk's spooler is elsewhere and not running.
+void TestReceiptCups::spoolerNotRunningDoesNotAnswer()
+{
+    qputenv("CUPS_SERVER", m_dir.filePath("no-such.sock").toLocal8Bit());
+    cupsSetServer(nullptr);
+    const PrinterStatus status = ReceiptPrinter::fromTarget("cups:kiosk").value()->status();
+    qputenv("CUPS_SERVER", m_socket.toLocal8Bit());
+    cupsSetServer(nullptr);
+    QVERIFY2(status.state == PrinterStatus::State::NoAnswer, qPrintable(status.detail));
 }
 
 QTEST_GUILESS_MAIN(TestReceiptCups)

@@ -21,6 +21,8 @@ private slots:
     void widthAndMargin_data();
     void widthAndMargin();
     void exactJobBytes();
+    void copyMarkUnderTheHeader_data();
+    void copyMarkUnderTheHeader();
     void codePage_data();
     void codePage();
     void unusableCodePageFallsBackToLatin1_data();
@@ -185,6 +187,41 @@ void TestReceiptLayout::exactJobBytes()
                                 "\r\n"
                                 "\x1d\x56\x30";
     QCOMPARE(job, expected);
+}
+
+void TestReceiptLayout::copyMarkUnderTheHeader_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("margin");
+    QTest::addColumn<QString>("markLine");
+    QTest::newRow("32, margin 1: (32 - 7) / 2") << "32"
+                                                << "1" << spaces(1 + 12) + "SALINAN";
+    QTest::newRow("40, no margin") << "40"
+                                   << "0" << spaces(16) + "SALINAN";
+    QTest::newRow("no width: not centred") << "0"
+                                           << "2" << spaces(2) + "SALINAN";
+    QTest::newRow("narrower than the mark: printed whole") << "5"
+                                                           << "2" << spaces(2) + "SALINAN";
+}
+
+// A copy is the original with one line more: the mark, centred like the
+// header, right under it.
+void TestReceiptLayout::copyMarkUnderTheHeader()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, margin);
+    QFETCH(QString, markLine);
+    const ReceiptSettings settings =
+        ReceiptSettings::fromRows({{"StrukPanjangKertas", width}, {"StrukTabKiri", margin}, {"StrukHeader4", "Kota"}});
+    const QStringList original = ReceiptLayout::lines(settings, someDetails(), kPrintedAt);
+    QStringList copy = ReceiptLayout::lines(settings, someDetails(), kPrintedAt, ReceiptLayout::Print::Copy);
+    QCOMPARE(copy.size(), 27);
+    QVERIFY(copy.at(3).endsWith("Kota"));
+    QCOMPARE(copy.at(4), markLine);
+    copy.removeAt(4);
+    QCOMPARE(copy, original);
+    QCOMPARE(ReceiptLayout::text(settings, someDetails(), kPrintedAt, ReceiptLayout::Print::Copy),
+             original.mid(0, 4).join("\r\n") + "\r\n" + markLine + "\r\n" + original.mid(4).join("\r\n") + "\r\n");
 }
 
 void TestReceiptLayout::codePage_data()

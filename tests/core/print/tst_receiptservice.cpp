@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "core/data/Database.h"
 #include "core/print/FileReceiptPrinter.h"
+#include "core/print/Receipt.h"
 #include "core/print/ReceiptService.h"
 #include "core/print/ReceiptSettings.h"
 
@@ -22,6 +23,8 @@ private slots:
     void settingsAreReadForEveryReceipt();
     void unreadableSettingsPrintNothing();
     void printerOutcomeComesBack();
+    void copyIsTheOriginalWithTheMark_data();
+    void copyIsTheOriginalWithTheMark();
 
 private:
     ReceiptSettings load();
@@ -171,6 +174,51 @@ void TestReceiptService::printerOutcomeComesBack()
     const Result<PrintOutcome> outcome = service.print(someDetails());
     QVERIFY(outcome.ok());
     QCOMPARE(outcome->status, PrintOutcome::Status::NotRecognised);
+}
+
+void TestReceiptService::copyIsTheOriginalWithTheMark_data()
+{
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("Latin-1, no margin") << "ISO-8859-1" << 0 << QByteArray(12, ' ') + "SALINAN\r\n";
+    QTest::newRow("CP850, margin 3") << "CP850" << 3 << QByteArray(3 + 12, ' ') + "SALINAN\r\n";
+}
+
+// The copy printed later is byte for byte the original with the mark's line
+// inserted under the header: the settings and the time it was laid out with
+// are kept, whatever changed since.
+void TestReceiptService::copyIsTheOriginalWithTheMark()
+{
+    QFETCH(QString, codePage);
+    QFETCH(int, margin);
+    QFETCH(QByteArray, mark);
+    m_clock.set(QDateTime(QDate(2024, 3, 7), QTime(14, 30, 5)));
+    TestDatabase::exec("UPDATE set_cetakan SET cetakan_text = ? WHERE cetakan_case = 'StrukTabKiri'", {margin});
+    RecordingPrinter printer;
+    ReceiptService service(*m_db, printer, m_clock, CodePage(codePage));
+    const Result<Receipt> receipt = service.layOut(someDetails());
+    QVERIFY(receipt.ok());
+    QVERIFY(service.print(*receipt).ok());
+
+    m_clock.advance(90);
+    TestDatabase::exec("UPDATE set_cetakan SET cetakan_text = 'KANTIN' WHERE cetakan_case = 'StrukHeader2'");
+    QVERIFY(service.print(*receipt, ReceiptLayout::Print::Copy).ok());
+    QCOMPARE(printer.jobs.size(), 2);
+    QCOMPARE(printer.documents, QStringList({"Struk", "Struk"}));
+
+    const QByteArray& original = printer.jobs.at(0);
+    const QByteArray& copy = printer.jobs.at(1);
+    // The job's leading CR LF and the four header lines come first.
+    qsizetype underHeader = 0;
+    for (int lineEnd = 0; lineEnd < 5; ++lineEnd)
+        underHeader = original.indexOf("\r\n", underHeader) + 2;
+    QVERIFY(original.mid(underHeader).startsWith(QByteArray(margin, ' ') + " \r\n")); // the blank line after it
+    QCOMPARE(copy.size(), original.size() + mark.size());
+    QCOMPARE(copy.left(underHeader), original.left(underHeader));
+    QCOMPARE(copy.mid(underHeader, mark.size()), mark);
+    QCOMPARE(copy.mid(underHeader + mark.size()), original.mid(underHeader));
+    QVERIFY(copy.contains("Nama      : Jos") && copy.contains("14:30:05")); // still the original's time
 }
 
 QTEST_GUILESS_MAIN(TestReceiptService)

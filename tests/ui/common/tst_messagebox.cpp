@@ -121,6 +121,8 @@ private slots:
     void seamMessageCloses();
     void seamInput_data();
     void seamInput();
+    void seamQuestion_data();
+    void seamQuestion();
 };
 
 void TestMessageBox::showsLargeReadableMessage_data()
@@ -421,6 +423,97 @@ void TestMessageBox::seamInput()
     } else {
         QCOMPARE(displayed, entered);
     }
+}
+
+enum class Reply
+{
+    TapYa,
+    TapTidak,
+    PressReturn,
+    PressSpace,
+    PressEscape
+};
+
+void TestMessageBox::seamQuestion_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("YA") << Reply::TapYa << true;
+    QTest::newRow("TIDAK") << Reply::TapTidak << false;
+    // The keys a card reader or a stray finger sends land on TIDAK.
+    QTest::newRow("return") << Reply::PressReturn << false;
+    QTest::newRow("space") << Reply::PressSpace << false;
+    QTest::newRow("escape") << Reply::PressEscape << false;
+}
+
+// A question: the text, a warning icon, and two buttons for a finger, TIDAK
+// the default.
+void TestMessageBox::seamQuestion()
+{
+    QFETCH(Reply, reply);
+    QFETCH(bool, yes);
+
+    QWidget window;
+    window.setGeometry(100, 60, 600, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const QString text =
+        QStringLiteral("Struk tidak dapat dicetak (kertas printer habis). Lanjutkan transaksi tanpa struk?");
+    QString shownText;
+    QString shownCaption;
+    MessageSeam::Icon shownIcon = MessageSeam::Icon::Information;
+    QStringList buttons;
+    QStringList tooSmall;
+    bool tidakIsDefault = false;
+    QtMessageSeam seam;
+    bool answer = !yes;
+    const bool closed = answerModal<KioskMessageBox>(
+        [&](KioskMessageBox* box) {
+            auto* ya = box->findChild<QPushButton*>(QStringLiteral("cmdYa"));
+            auto* tidak = box->findChild<QPushButton*>(QStringLiteral("cmdTidak"));
+            auto* iconLabel = box->findChild<QLabel*>(QStringLiteral("lblIcon"));
+            if (!ya || !tidak || !iconLabel)
+                return;
+            shownText = box->text();
+            shownCaption = box->windowTitle();
+            shownIcon = nearestStandardIcon(iconLabel->pixmap(), *box->style());
+            for (const QPushButton* button : box->findChildren<QPushButton*>())
+                buttons << button->text();
+            for (const QPushButton* button : {ya, tidak}) {
+                if (button->width() < 160 || button->height() < 64 || pixelSize(button) < 20)
+                    tooSmall << button->objectName();
+            }
+            tidakIsDefault = tidak->isDefault() && !ya->isDefault() && QApplication::focusWidget() == tidak;
+            switch (reply) {
+            case Reply::TapYa:
+                QTest::mouseClick(ya, Qt::LeftButton);
+                break;
+            case Reply::TapTidak:
+                QTest::mouseClick(tidak, Qt::LeftButton);
+                break;
+            case Reply::PressReturn:
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                break;
+            case Reply::PressSpace:
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                break;
+            case Reply::PressEscape:
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                break;
+            }
+        },
+        [&] { answer = seam.question(text, MessageSeam::Icon::Warning, kAppTitle); });
+
+    QVERIFY(closed);
+    QCOMPARE(answer, yes);
+    QCOMPARE(shownText, text);
+    QCOMPARE(shownCaption, kAppTitle);
+    QCOMPARE(shownIcon, MessageSeam::Icon::Warning);
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"TIDAK", "YA"}));
+    QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral(", "))));
+    QVERIFY(tidakIsDefault);
 }
 
 QTEST_MAIN(TestMessageBox)
