@@ -1,8 +1,9 @@
-# The two front doors: `make demo` and `make test`.
+# The two front doors: `make demo` and `make test`; `make package` builds the
+# Debian package of a kiosk.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build demo test bench soak format clean
+.PHONY: all deps build demo test package bench soak format clean
 
 all: build
 
@@ -25,6 +26,9 @@ demo: build
 
 test: build
 	BUILD_DIR=$(BUILD_DIR) scripts/run-tests
+
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 bench: build
 	scripts/devdb start
