@@ -99,3 +99,60 @@ void moveFocusAwayFrom(QDialog* window, const QString& name)
 }
 
 } // namespace WindowDriver
+
+namespace WindowDriver {
+
+namespace {
+// The key of `window`'s own keypad, not of a dialog it opened.
+QPushButton* keypadKey(QWidget* window, const QString& name)
+{
+    for (QPushButton* key : window->findChildren<QPushButton*>(name)) {
+        if (key->window() == window)
+            return key;
+    }
+    qFatal("the window %s has no %s", qPrintable(window->objectName()), qPrintable(name));
+    return nullptr;
+}
+
+QString keyName(QChar key)
+{
+    if (key.isDigit())
+        return QStringLiteral("keypadKey") + key;
+    switch (key.unicode()) {
+    case '\b':
+        return QStringLiteral("keypadDelete");
+    case 'C':
+        return QStringLiteral("keypadClear");
+    default:
+        qFatal("the keypad has no key \"%s\"", qPrintable(QString(key)));
+        return {};
+    }
+}
+} // namespace
+
+void pressKeys(QWidget* window, const QString& keys)
+{
+    for (const QChar key : keys) {
+        QPushButton* button = keypadKey(window, keyName(key));
+        if (!button->isVisible())
+            qFatal("%s is not on the screen", qPrintable(button->objectName()));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+void keypadInto(QLineEdit* box, const QString& keys)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    pressKeys(box->window(), keys);
+}
+
+void enterInto(QLineEdit* box, const QString& keys, bool onKeypad)
+{
+    if (onKeypad)
+        keypadInto(box, keys);
+    else
+        typeInto(box, keys);
+}
+
+} // namespace WindowDriver

@@ -53,3 +53,17 @@ QString focusedName();
 void moveFocusAwayFrom(QDialog* window, const QString& name);
 
 } // namespace WindowDriver
+
+namespace WindowDriver {
+
+// Taps the keys of `window`'s own on-screen keypad: a digit its key, '\b' the
+// delete key, 'C' the clear key.
+void pressKeys(QWidget* window, const QString& keys);
+
+// Taps the box, then its window's keypad, as typeInto() types.
+void keypadInto(QLineEdit* box, const QString& keys);
+
+// keypadInto() when `onKeypad`, else typeInto().
+void enterInto(QLineEdit* box, const QString& keys, bool onKeypad);
+
+} // namespace WindowDriver

@@ -3,6 +3,7 @@
 #include "ui/common/KioskFonts.h"
 #include "ui/common/KioskPanel.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/widgets/NumericKeypad.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -53,8 +54,24 @@ KioskInputDialog::KioskInputDialog(const QString& prompt, const QString& title, 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(kSpacing);
     buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    if (masked) {
+        // A masked box asks for a PIN or the exit password: digits, on a kiosk without a keyboard. OK and
+        // BATAL stand beside the keypad as on a cash machine, which keeps the box low enough to be centred
+        // over the card dialog.
+        auto* keypad = new NumericKeypad(panel);
+        keypad->serve(m_input);
+        auto* okAndCancel = new QVBoxLayout;
+        okAndCancel->setSpacing(kSpacing);
+        okAndCancel->addWidget(m_ok);
+        okAndCancel->addWidget(m_cancel);
+        okAndCancel->addStretch();
+        buttons->addWidget(keypad);
+        buttons->addSpacing(kSpacing);
+        buttons->addLayout(okAndCancel);
+    } else {
+        buttons->addWidget(m_ok);
+        buttons->addWidget(m_cancel);
+    }
     buttons->addStretch();
 
     auto* panelLayout = new QVBoxLayout(panel);

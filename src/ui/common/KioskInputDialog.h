@@ -9,7 +9,8 @@ class QLineEdit;
 class QPushButton;
 class QShowEvent;
 
-// The kiosk's modal input box: the prompt, one large entry and large OK and BATAL buttons for a finger.
+// The kiosk's modal input box: the prompt, one large entry, large OK and BATAL buttons for a finger and,
+// when it is masked, a keypad beside them.
 // The prefilled text starts selected, so the first key replaces it. Enter confirms, Escape cancels. It
 // centres itself on the window that raised it.
 class KioskInputDialog final : public QDialog

@@ -3,6 +3,7 @@
 #include "ui/common/KioskFonts.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/widgets/NumericKeypad.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ constexpr int kBoxHeight = 52;
 constexpr QSize kResetSize(84, 52);
 constexpr QSize kActionSize(240, 68);
 constexpr int kWindowWidth = 860;
+constexpr int kKeypadGap = 28;
 
 QPushButton* actionButton(const char* name, const QString& caption, const char* colour, QWidget* parent)
 {
@@ -67,6 +69,12 @@ ServiceWindow::ServiceWindow(const QString& objectName, QWidget* parent) : QDial
     m_rows->setHorizontalSpacing(16);
     m_rows->setVerticalSpacing(10);
     m_rows->setColumnStretch(1, 1);
+    m_rowsColumn = new QVBoxLayout;
+    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
+    m_rowsColumn->addLayout(m_rows);
+    m_rowsAndKeypad = new QHBoxLayout;
+    m_rowsAndKeypad->setContentsMargins(0, 0, 0, 0);
+    m_rowsAndKeypad->addLayout(m_rowsColumn, 1);
 
     m_cmdSimpan = actionButton("cmdSimpan", QStringLiteral("PROSES"), "#80FF80", this);
     m_cmdKeluar = actionButton("cmdKeluar", QStringLiteral("KELUAR"), "#FFC0C0", this);
@@ -84,7 +92,7 @@ ServiceWindow::ServiceWindow(const QString& objectName, QWidget* parent) : QDial
     layout->addWidget(m_lblJudul);
     layout->addWidget(m_lblSubJudul);
     layout->addSpacing(8);
-    layout->addLayout(m_rows);
+    layout->addLayout(m_rowsAndKeypad);
     layout->addSpacing(8);
     layout->addLayout(actions);
 }
@@ -159,6 +167,20 @@ void ServiceWindow::addWideWidget(QWidget* widget)
     widget->setParent(this);
     m_rows->addWidget(widget, m_rows->rowCount(), 0, 1, 3);
     m_rows->setRowStretch(m_rows->rowCount() - 1, 1);
+}
+
+NumericKeypad* ServiceWindow::addKeypad(std::initializer_list<QLineEdit*> boxes)
+{
+    auto* keypad = new NumericKeypad(this);
+    for (QLineEdit* box : boxes)
+        keypad->serve(box);
+    // The rows keep their height at the top when the keypad is the taller.
+    m_rowsColumn->addStretch(1);
+    m_rowsAndKeypad->addSpacing(kKeypadGap);
+    m_rowsAndKeypad->addWidget(keypad, 0, Qt::AlignTop);
+    // The boxes keep the width they had without the keypad.
+    setMinimumWidth(kWindowWidth + kKeypadGap + keypad->sizeHint().width());
+    return keypad;
 }
 
 void ServiceWindow::setProcessCaption(const QString& caption)

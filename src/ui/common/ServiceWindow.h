@@ -1,17 +1,22 @@
 #pragma once
 
 #include <QDialog>
+#include <initializer_list>
 
+class NumericKeypad;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // The layout every service window shares, sized for the kiosk's touchscreen:
 // the title and the sub-title that says what the form is for, one row per
-// box with its label and, for an input, the "<>" button that empties it, then
-// PROSES and KELUAR. KELUAR closes the window without asking. The window
-// centres itself on the one that opened it.
+// box with its label and, for an input, the "<>" button that empties it, the
+// keypad beside the rows where the holder types, then PROSES and KELUAR.
+// KELUAR closes the window without asking. The window centres itself on the
+// one that opened it.
 class ServiceWindow : public QDialog
 {
     Q_OBJECT
@@ -36,6 +41,9 @@ protected:
     QLabel* addNote(const QString& text);
     // A widget across the whole width (a list), which takes the spare height.
     void addWideWidget(QWidget* widget);
+    // The keypad, right of the rows, typing into whichever of `boxes` has the
+    // focus.
+    NumericKeypad* addKeypad(std::initializer_list<QLineEdit*> boxes);
 
     // The action's caption: "PROSES" unless the form says "SIMPAN".
     void setProcessCaption(const QString& caption);
@@ -54,6 +62,8 @@ private:
     QLabel* m_lblJudul = nullptr;
     QLabel* m_lblSubJudul = nullptr;
     QGridLayout* m_rows = nullptr;
+    QVBoxLayout* m_rowsColumn = nullptr;
+    QHBoxLayout* m_rowsAndKeypad = nullptr;
     QPushButton* m_cmdSimpan = nullptr;
     QPushButton* m_cmdKeluar = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/widgets/NumericKeypad.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -77,11 +78,17 @@ InputPinDialog::InputPinDialog(KioskParts& parts, MessageSeam& messages, QWidget
     m_cmdKeluar->setFont(kioskPixelFont(kButtonPixels));
     m_cmdKeluar->setMinimumSize(kKeluarSize);
 
+    // Shown in the PIN mode only: the card comes from the reader, never from the holder's fingers.
+    m_keypad = new NumericKeypad(this);
+    m_keypad->serve(m_txtRfid);
+    m_keypad->hide();
+
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_lblInfo, 0, 0, 1, 3);
     layout->addWidget(m_txtRfid, 1, 0, 1, 2);
     layout->addWidget(m_cmdReset, 1, 2);
-    layout->addWidget(m_cmdKeluar, 2, 0, 1, 3);
+    layout->addWidget(m_keypad, 2, 0, 1, 3, Qt::AlignHCenter);
+    layout->addWidget(m_cmdKeluar, 3, 0, 1, 3);
     layout->setSpacing(12);
     layout->setContentsMargins(24, 24, 24, 24);
 
@@ -103,6 +110,7 @@ void InputPinDialog::showEvent(QShowEvent* event)
 void InputPinDialog::setMode(Mode mode)
 {
     m_mode = mode;
+    m_keypad->setVisible(mode == Mode::Pin);
 }
 
 void InputPinDialog::setInfo(const QString& text)

@@ -5,14 +5,15 @@
 
 class KioskParts;
 class MessageSeam;
+class NumericKeypad;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The card and PIN dialog. In the card mode the card reader types the card's
 // ten characters into the box and the holder is asked for the PIN; in the PIN
-// mode the box takes the six-digit PIN that confirms a payment. The box is
-// always masked.
+// mode the box takes the six-digit PIN that confirms a payment, typed on the
+// keypad under it. The box is always masked.
 class InputPinDialog final : public QDialog
 {
     Q_OBJECT
@@ -56,4 +57,5 @@ private:
     QLineEdit* m_txtRfid = nullptr;
     QPushButton* m_cmdReset = nullptr;
     QPushButton* m_cmdKeluar = nullptr;
+    NumericKeypad* m_keypad = nullptr;
 };

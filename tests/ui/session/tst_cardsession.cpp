@@ -1,6 +1,9 @@
 #include "KioskHarness.h"
 #include "TestDatabase.h"
+#include "WindowDriver.h"
+#include "ui/common/KioskInputDialog.h"
 #include "ui/common/KioskTexts.h"
+#include "ui/common/QtMessageSeam.h"
 #include "ui/main/MainWindow.h"
 #include "ui/session/InputPinDialog.h"
 
@@ -25,6 +28,8 @@ private slots:
     void wrongPinsLockTheCardOnly_data();
     void wrongPinsLockTheCardOnly();
     void cancelledPinKeepsTheCard();
+    void pinPressedOnThePromptsKeypad_data();
+    void pinPressedOnThePromptsKeypad();
     void fewerThanTenCharactersDoNothing();
     void finishClearsTheSession();
     void startDuringASessionThenKeluar();
@@ -195,6 +200,82 @@ void TestCardSession::cancelledPinKeepsTheCard()
     QCOMPARE(m_kiosk->messages.shown().size(), 2); // two prompts, no message
     QVERIFY(m_kiosk->messages.messages().isEmpty());
     QVERIFY(!m_kiosk->session().isOpen());
+}
+
+namespace {
+// Raises the kiosk's real input box, whose keypad `whileAsking` presses, and
+// records the message boxes instead of showing them.
+class KeypadPromptSeam final : public MessageSeam
+{
+public:
+    explicit KeypadPromptSeam(std::function<void(QDialog*)> whileAsking) : m_whileAsking(std::move(whileAsking)) {}
+
+    void message(const QString& text, Icon, const QString&) override { shown.append(text); }
+    void info(const QString& text) override { shown.append(text); }
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& prefill,
+                                 bool masked) override
+    {
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* box = qobject_cast<KioskInputDialog*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            m_whileAsking(box);
+            if (box->isVisible())
+                box->reject();
+        });
+        poll.start();
+        return QtMessageSeam().input(prompt, title, prefill, masked);
+    }
+
+    QStringList shown;
+
+private:
+    std::function<void(QDialog*)> m_whileAsking;
+};
+} // namespace
+
+void TestCardSession::pinPressedOnThePromptsKeypad_data()
+{
+    QTest::addColumn<QString>("keys"); // on the prompt's keypad, then its OK: '\b' delete, 'C' clear
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("right PIN") << "123456" << true;
+    QTest::newRow("corrected") << "129\b3456" << true;
+    QTest::newRow("cleared and pressed again") << "654C123456" << true;
+    QTest::newRow("wrong PIN") << "654321" << false;
+}
+
+void TestCardSession::pinPressedOnThePromptsKeypad()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, opened);
+    KeypadPromptSeam seam([&](QDialog* prompt) {
+        WindowDriver::pressKeys(prompt, keys);
+        WindowDriver::click(prompt, "cmdOK");
+    });
+    // The card dialog as START opens it, on a seam that raises the real PIN prompt.
+    InputPinDialog dialog(*m_kiosk->parts, seam, m_kiosk->window.get());
+    dialog.setMode(InputPinDialog::Mode::Card);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // The card comes from the reader, so the card dialog's own keypad stays away.
+    QVERIFY(!dialog.findChild<QWidget*>(QStringLiteral("keypad"))->isVisible());
+
+    QTest::keyClicks(dialog.entry(), QStringLiteral("CARD000001"));
+
+    QCOMPARE(m_kiosk->session().isOpen(), opened);
+    QCOMPARE(dialog.result(), opened ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(seam.shown, opened ? QStringList() : QStringList{QStringLiteral("PIN Tidak sesuai")});
+    if (opened)
+        QCOMPARE(m_kiosk->session().holder().account, QStringLiteral("0110000001"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")).toInt(), opened ? 0 : 1);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM log_transaksi WHERE log_rekening = "
+                                                 "'0110000001' AND log_rfid = 'CARD000001' AND log_transaksi = "
+                                                 "'LOGIN' AND log_keterangan = 'PIN TIDAK SESUAI!'"))
+                 .toInt(),
+             opened ? 0 : 1);
 }
 
 void TestCardSession::fewerThanTenCharactersDoNothing()

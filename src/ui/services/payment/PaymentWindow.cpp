@@ -50,6 +50,7 @@ PaymentWindow::PaymentWindow(SchoolCharge charge, KioskParts& parts, MessageSeam
         m_txtPin->setFocus();
     });
 
+    addKeypad({m_txtNominal, m_txtPin});
     setTabOrder(m_txtNominal, m_txtPin);
     connect(processButton(), &QPushButton::clicked, this, &PaymentWindow::process);
     m_txtNominal->setFocus();

@@ -31,6 +31,7 @@ PinBlockWindow::PinBlockWindow(KioskParts& parts, MessageSeam& messages, QWidget
         m_txtPin->setFocus();
     });
 
+    addKeypad({m_txtReg, m_txtPin});
     setTabOrder(m_txtReg, m_txtPin);
     setProcessCaption(QStringLiteral("SIMPAN"));
     connect(processButton(), &QPushButton::clicked, this, &PinBlockWindow::save);

@@ -20,6 +20,7 @@ PinChangeWindow::PinChangeWindow(KioskParts& parts, MessageSeam& messages, QWidg
     m_txtUlangiPin = addPinRow(QStringLiteral("ULANGI PIN BARU"), "txtUlangiPin", "Command2");
     addNote(QStringLiteral("Maksimal 6 digit angka"));
 
+    addKeypad({m_txtPinLama, m_txtPinBaru, m_txtUlangiPin});
     setTabOrder(m_txtPinLama, m_txtPinBaru);
     setTabOrder(m_txtPinBaru, m_txtUlangiPin);
     setProcessCaption(QStringLiteral("SIMPAN"));

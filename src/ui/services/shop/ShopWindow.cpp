@@ -9,6 +9,7 @@
 #include "ui/common/KioskTexts.h"
 #include "ui/common/MessageSeam.h"
 #include "ui/common/ReceiptNotice.h"
+#include "ui/widgets/NumericKeypad.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -33,6 +34,8 @@ constexpr int kNotePixels = 20;
 constexpr int kBoxHeight = 52;
 constexpr int kCartRowHeight = 46;
 constexpr QSize kSquareButton(64, 52);
+// The totals' boxes are this wide: what they hold fits, and the cart keeps its width beside the keypad.
+constexpr int kTotalsBoxWidth = 200;
 
 // The cart's columns: the first carries no data and stays hidden.
 enum CartColumn
@@ -119,7 +122,8 @@ ShopWindow::ShopWindow(KioskParts& parts, MessageSeam& messages, QWidget* parent
 {
     setTitle(ShopService::kKind);
     setSubtitle(QStringLiteral("Form ini untuk melakukan transaksi order PELNU"));
-    setMinimumWidth(1150);
+    // The cart's columns beside the totals and the keypad take nearly the kiosk's 1366 pixels.
+    setMinimumWidth(1360);
 
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
@@ -130,6 +134,9 @@ ShopWindow::ShopWindow(KioskParts& parts, MessageSeam& messages, QWidget* parent
     cartAndTotals->setSpacing(16);
     cartAndTotals->addWidget(buildCartList(), 1);
     cartAndTotals->addWidget(buildTotals());
+    auto* keypad = new NumericKeypad(body);
+    keypad->serve(m_txtPin);
+    cartAndTotals->addWidget(keypad, 0, Qt::AlignTop);
     layout->addLayout(cartAndTotals, 1);
     addWideWidget(body);
 
@@ -287,11 +294,11 @@ QWidget* ShopWindow::buildTotals()
                              {"Kirim", m_cboKirim},
                              {"PIN TRANSAKSI", m_txtPin}}) {
         grid->addWidget(caption(QString::fromLatin1(text), panel), row, 0);
+        box->setFixedWidth(kTotalsBoxWidth);
         grid->addWidget(box, row, 1);
         ++row;
     }
     grid->addWidget(clearPin, row - 1, 2);
-    grid->setColumnMinimumWidth(1, 200);
     grid->setRowStretch(row, 1);
     return panel;
 }

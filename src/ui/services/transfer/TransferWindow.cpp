@@ -57,6 +57,7 @@ TransferWindow::TransferWindow(const QString& kindText, KioskParts& parts, Messa
     QPushButton* resetAmount = addInputRow(QStringLiteral("Nominal Rp."), m_txtNominal, "Command2");
     connect(resetAmount, &QPushButton::clicked, m_txtNominal, &AmountBox::reset);
 
+    addKeypad({m_txtPin, m_txtRekening, m_txtNominal});
     setTabOrder(m_txtPin, m_txtRekening);
     setTabOrder(m_txtRekening, m_txtNominal);
     connect(m_txtRekening, &QLineEdit::textChanged, this, &TransferWindow::lookUpDestination);

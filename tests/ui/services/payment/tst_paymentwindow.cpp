@@ -49,22 +49,45 @@ void TestPaymentWindow::eachChargeIsPaidToItsProduct_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("productAccount");
     QTest::addColumn<QString>("productName");
+    QTest::addColumn<QString>("amountKeys"); // each box holds 5000, then 123456
+    QTest::addColumn<QString>("pinKeys");
+    QTest::addColumn<bool>("onKeypad");
     QTest::newRow("infaq") << "cmdInfaq"
                            << "INFAQ"
                            << "9000000010"
-                           << "INFAQ";
+                           << "INFAQ"
+                           << "5000"
+                           << "123456" << false;
     QTest::newRow("meal") << "cmdMeal"
                           << "MEAL PAYMENT"
                           << "9000000002"
-                          << "UANG MAKAN";
+                          << "UANG MAKAN"
+                          << "5000"
+                          << "123456" << false;
     QTest::newRow("school fee") << "cmdSchool"
                                 << "SCHOOL PAYMENT"
                                 << "9000000001"
-                                << "SPP";
+                                << "SPP"
+                                << "5000"
+                                << "123456" << false;
     QTest::newRow("waqf") << "cmdWaqf"
                           << "WAKAF"
                           << "9000000011"
-                          << "WAKAF";
+                          << "WAKAF"
+                          << "5000"
+                          << "123456" << false;
+    QTest::newRow("school fee on the keypad") << "cmdSchool"
+                                              << "SCHOOL PAYMENT"
+                                              << "9000000001"
+                                              << "SPP"
+                                              << "5000"
+                                              << "123456" << true;
+    QTest::newRow("meal on the keypad, corrected") << "cmdMeal"
+                                                   << "MEAL PAYMENT"
+                                                   << "9000000002"
+                                                   << "UANG MAKAN"
+                                                   << "50001\b"
+                                                   << "9C1234567\b\b56" << true;
 }
 
 void TestPaymentWindow::eachChargeIsPaidToItsProduct()
@@ -73,6 +96,9 @@ void TestPaymentWindow::eachChargeIsPaidToItsProduct()
     QFETCH(QString, title);
     QFETCH(QString, productAccount);
     QFETCH(QString, productName);
+    QFETCH(QString, amountKeys);
+    QFETCH(QString, pinKeys);
+    QFETCH(bool, onKeypad);
     QVERIFY(m_kiosk->login(QStringLiteral("CARD000001"), QStringLiteral("123456")));
     m_kiosk->messages.clear();
 
@@ -83,9 +109,10 @@ void TestPaymentWindow::eachChargeIsPaidToItsProduct()
         QCOMPARE(child<QLabel>(window, "lblJudul")->text(), title);
         QCOMPARE(child(window, "txtJenis")->text(), title);
         QVERIFY(child<QLabel>(window, "lblSubJudul")->text().startsWith(QLatin1String("Form ini untuk")));
-        typeInto(child(window, "txtNominal"), QStringLiteral("5000"));
+        enterInto(child(window, "txtNominal"), amountKeys, onKeypad);
         QCOMPARE(child(window, "txtNominal")->text(), QStringLiteral("5,000"));
-        typeInto(child(window, "txtPin"), QStringLiteral("123456"));
+        enterInto(child(window, "txtPin"), pinKeys, onKeypad);
+        QCOMPARE(child(window, "txtPin")->text(), QStringLiteral("123456"));
         click(window, "cmdSimpan");
         closed = !window->isVisible();
         result = window->result();

@@ -42,6 +42,7 @@ private slots:
     void formAndItsClearButtons();
     void refusalsKeepTheWindowOpen_data();
     void refusalsKeepTheWindowOpen();
+    void blockTellsWhereToGetANewPin_data();
     void blockTellsWhereToGetANewPin();
     void lockedOutAccountIsToldSo();
     void betweenSessionsEveryAttemptIsRefused();
@@ -163,14 +164,31 @@ void TestPinBlockWindow::refusalsKeepTheWindowOpen()
     QCOMPARE(storedPin(QStringLiteral("0110000002")), QStringLiteral("654321"));
 }
 
+void TestPinBlockWindow::blockTellsWhereToGetANewPin_data()
+{
+    // Each row leaves 20240001 and the PIN in the boxes.
+    QTest::addColumn<QString>("registrationKeys");
+    QTest::addColumn<QString>("pinKeys");
+    QTest::addColumn<bool>("onKeypad");
+    QTest::newRow("typed") << "20240001" << kPin << false;
+    QTest::newRow("on the keypad") << "20240001" << kPin << true;
+    QTest::newRow("on the keypad, corrected") << "20240002\b1"
+                                              << "7C123456" << true;
+}
+
 void TestPinBlockWindow::blockTellsWhereToGetANewPin()
 {
+    QFETCH(QString, registrationKeys);
+    QFETCH(QString, pinKeys);
+    QFETCH(bool, onKeypad);
     QVERIFY(m_kiosk->login(kCard, kPin));
     m_kiosk->messages.clear();
     int result = -1;
     QVERIFY(m_kiosk->withModal("cmdBlock", [&](QDialog* window) {
-        typeInto(child(window, "txtReg"), QStringLiteral("20240001"));
-        typeInto(child(window, "txtPin"), kPin);
+        enterInto(child(window, "txtReg"), registrationKeys, onKeypad);
+        enterInto(child(window, "txtPin"), pinKeys, onKeypad);
+        QCOMPARE(child(window, "txtReg")->text(), QStringLiteral("20240001"));
+        QCOMPARE(child(window, "txtPin")->text(), kPin);
         click(window, "cmdSimpan");
         QVERIFY(!window->isVisible());
         result = window->result();

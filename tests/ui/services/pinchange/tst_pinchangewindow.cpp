@@ -33,6 +33,7 @@ private slots:
     void formAndItsClearButtons();
     void refusalsKeepTheWindowOpen_data();
     void refusalsKeepTheWindowOpen();
+    void changeEndsTheSession_data();
     void changeEndsTheSession();
     void lockedOutAccountIsToldSo();
     void pinChangedByTheOfficeMeanwhileIsNotOverwritten();
@@ -188,14 +189,37 @@ void TestPinChangeWindow::refusalsKeepTheWindowOpen()
     QVERIFY(m_kiosk->session().isOpen());
 }
 
+void TestPinChangeWindow::changeEndsTheSession_data()
+{
+    // Each row leaves 123456, 024680 and 024680 in the three boxes.
+    QTest::addColumn<QString>("oldKeys");
+    QTest::addColumn<QString>("newKeys");
+    QTest::addColumn<QString>("repeatKeys");
+    QTest::addColumn<bool>("onKeypad");
+    QTest::newRow("typed") << kPin << "024680"
+                           << "024680" << false;
+    QTest::newRow("on the keypad") << kPin << "024680"
+                                   << "024680" << true;
+    QTest::newRow("on the keypad, corrected") << "1234567"
+                                              << "02468\b\b680"
+                                              << "99C024680" << true;
+}
+
 void TestPinChangeWindow::changeEndsTheSession()
 {
+    QFETCH(QString, oldKeys);
+    QFETCH(QString, newKeys);
+    QFETCH(QString, repeatKeys);
+    QFETCH(bool, onKeypad);
     bool closed = false;
     int result = -1;
     QVERIFY(m_kiosk->withModal("cmdGantiPin", [&](QDialog* window) {
-        typeInto(child(window, "txtPinLama"), kPin);
-        typeInto(child(window, "txtPinBaru"), QStringLiteral("024680"));
-        typeInto(child(window, "txtUlangiPin"), QStringLiteral("024680"));
+        enterInto(child(window, "txtPinLama"), oldKeys, onKeypad);
+        enterInto(child(window, "txtPinBaru"), newKeys, onKeypad);
+        enterInto(child(window, "txtUlangiPin"), repeatKeys, onKeypad);
+        QCOMPARE(child(window, "txtPinLama")->text(), kPin);
+        QCOMPARE(child(window, "txtPinBaru")->text(), QStringLiteral("024680"));
+        QCOMPARE(child(window, "txtUlangiPin")->text(), QStringLiteral("024680"));
         click(window, "cmdSimpan");
         closed = !window->isVisible();
         result = window->result();

@@ -30,6 +30,7 @@ private slots:
     void fewerThanSixPinDigitsDoNothing();
     void wrongPinWritesOneActivityRow();
     void lockedOutAccountClosesThePinDialog();
+    void rightPinPostsPrintsAndUpdatesTheBalance_data();
     void rightPinPostsPrintsAndUpdatesTheBalance();
     void refusedWhenTheBalanceDoesNotCover();
     void holderNameWithAnApostrophe();
@@ -39,7 +40,8 @@ private:
     void choose(const QString& code);
     // Clicks PAY and runs `whileOpen` on the PIN dialog; closes it afterwards.
     bool pay(const std::function<void(InputPinDialog*)>& whileOpen);
-    QString payWithPin(const QString& pin); // the dialog's last info text
+    // The dialog's last info text; the PIN typed, or pressed on the dialog's keypad.
+    QString payWithPin(const QString& pin, bool onKeypad = false);
     QLineEdit* amount() const { return m_kiosk->window->findChild<QLineEdit*>(QStringLiteral("txtNominal")); }
     QPushButton* resetButton() const { return m_kiosk->button("cmdReset"); }
     QString receivingAccount() const { return m_kiosk->text("txtRekTujuan"); }
@@ -190,11 +192,14 @@ void TestQuickPayment::fewerThanSixPinDigitsDoNothing()
              0);
 }
 
-QString TestQuickPayment::payWithPin(const QString& pin)
+QString TestQuickPayment::payWithPin(const QString& pin, bool onKeypad)
 {
     QString info;
     pay([&](InputPinDialog* dialog) {
-        QTest::keyClicks(dialog->entry(), pin);
+        if (onKeypad)
+            WindowDriver::pressKeys(dialog, pin);
+        else
+            QTest::keyClicks(dialog->entry(), pin);
         info = dialog->info();
     });
     return info;
@@ -251,11 +256,22 @@ void TestQuickPayment::lockedOutAccountClosesThePinDialog()
     QCOMPARE(m_kiosk->text("txtSaldo"), QStringLiteral("500,000"));
 }
 
+void TestQuickPayment::rightPinPostsPrintsAndUpdatesTheBalance_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("onKeypad");
+    QTest::newRow("typed") << "123456" << false;
+    QTest::newRow("on the keypad") << "123456" << true;
+    QTest::newRow("on the keypad, corrected") << "12\b\b9C123456" << true;
+}
+
 void TestQuickPayment::rightPinPostsPrintsAndUpdatesTheBalance()
 {
+    QFETCH(QString, keys);
+    QFETCH(bool, onKeypad);
     m_kiosk->login();
     choose(QStringLiteral("03"));
-    const QString info = payWithPin(QStringLiteral("123456"));
+    const QString info = payWithPin(keys, onKeypad);
     QCOMPARE(info, QStringLiteral("TRANSAKSI BERHASIL"));
     QCOMPARE(m_kiosk->window->findChild<QLineEdit*>(QStringLiteral("txtSaldo"))->text(), QStringLiteral("485,000"));
     QCOMPARE(amount()->text(), QStringLiteral("0"));

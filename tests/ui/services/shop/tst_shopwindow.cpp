@@ -26,6 +26,7 @@ private slots:
     void cartAddsResetsAndClears();
     void cartChecks();
     void quantityButtonsStayWithinTheList();
+    void bayarPostsTheOrderAndPrints_data();
     void bayarPostsTheOrderAndPrints();
     void bayarRefusalsKeepTheCart_data();
     void bayarRefusalsKeepTheCart();
@@ -242,8 +243,19 @@ void TestShopWindow::quantityButtonsStayWithinTheList()
     }));
 }
 
+void TestShopWindow::bayarPostsTheOrderAndPrints_data()
+{
+    QTest::addColumn<QString>("pinKeys"); // each leaves 123456
+    QTest::addColumn<bool>("onKeypad");
+    QTest::newRow("typed") << "123456" << false;
+    QTest::newRow("on the keypad") << "123456" << true;
+    QTest::newRow("on the keypad, corrected") << "1235\b456" << true;
+}
+
 void TestShopWindow::bayarPostsTheOrderAndPrints()
 {
+    QFETCH(QString, pinKeys);
+    QFETCH(bool, onKeypad);
     bool closed = false;
     QVERIFY(withShop([&](QDialog* window) {
         setServerTime(QStringLiteral("10:30:00"));
@@ -251,7 +263,8 @@ void TestShopWindow::bayarPostsTheOrderAndPrints()
         addToCart(window, QStringLiteral("B001 : Air Mineral"), QStringLiteral("2"));
         QCOMPARE(child(window, "txtTotalHarga")->text(), QStringLiteral("24,000"));
         choose(list(window, "cboKirim"), QStringLiteral("Siang"));
-        typeInto(child(window, "txtPin"), QStringLiteral("123456"));
+        enterInto(child(window, "txtPin"), pinKeys, onKeypad);
+        QCOMPARE(child(window, "txtPin")->text(), QStringLiteral("123456"));
         click(window, "cmdBayar");
         closed = !window->isVisible() && window->result() == QDialog::Accepted;
     }));

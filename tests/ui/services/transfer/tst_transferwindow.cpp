@@ -117,22 +117,35 @@ void TestTransferWindow::destinationIsLookedUpAtItsLastCharacter_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("verdict");
+    QTest::addColumn<bool>("onKeypad");
     QTest::newRow("a student") << "011000000016"
                                << "Rina O'Brien"
                                << "9B"
-                               << "VALID";
+                               << "VALID" << false;
     QTest::newRow("corrected to another student") << "011000000016\b5"
                                                   << "Eko Prasetyo"
                                                   << "9A"
-                                                  << "VALID";
+                                                  << "VALID" << false;
     QTest::newRow("unknown account") << "011000000099"
                                      << ""
                                      << ""
-                                     << "TIDAK VALID";
+                                     << "TIDAK VALID" << false;
     QTest::newRow("institution account, ten characters") << "9000000010"
                                                          << ""
                                                          << ""
-                                                         << "";
+                                                         << "" << false;
+    QTest::newRow("a student on the keypad") << "011000000016"
+                                             << "Rina O'Brien"
+                                             << "9B"
+                                             << "VALID" << true;
+    QTest::newRow("corrected on the keypad") << "011000000016\b5"
+                                             << "Eko Prasetyo"
+                                             << "9A"
+                                             << "VALID" << true;
+    QTest::newRow("cleared and retyped on the keypad") << "011000000099C011000000016"
+                                                       << "Rina O'Brien"
+                                                       << "9B"
+                                                       << "VALID" << true;
 }
 
 void TestTransferWindow::destinationIsLookedUpAtItsLastCharacter()
@@ -141,17 +154,21 @@ void TestTransferWindow::destinationIsLookedUpAtItsLastCharacter()
     QFETCH(QString, name);
     QFETCH(QString, className);
     QFETCH(QString, verdict);
+    QFETCH(bool, onKeypad);
     QVERIFY(m_kiosk->login());
 
     QVERIFY(m_kiosk->withModal("cmdVoucher", [&](QDialog* window) {
         QLineEdit* destinationBox = child(window, "txtRekening");
-        if (!keys.contains(QLatin1Char('\b'))) {
-            typeInto(destinationBox, keys.chopped(1));
+        if (!keys.contains(QLatin1Char('\b')) && !keys.contains(QLatin1Char('C'))) {
+            enterInto(destinationBox, keys.chopped(1), onKeypad);
             QCOMPARE(child(window, "txtNama")->text(), QString());
             QCOMPARE(child(window, "txtKeterangan")->text(), QString());
-            QTest::keyClicks(destinationBox, keys.right(1));
+            if (onKeypad)
+                pressKeys(window, keys.right(1));
+            else
+                QTest::keyClicks(destinationBox, keys.right(1));
         } else {
-            typeInto(destinationBox, keys);
+            enterInto(destinationBox, keys, onKeypad);
         }
         QCOMPARE(child(window, "txtNama")->text(), name);
         QCOMPARE(child(window, "txtKelas")->text(), className);
@@ -173,18 +190,25 @@ void TestTransferWindow::transferPostsBothLegs_data()
     QTest::addColumn<int>("amount");
     QTest::addColumn<QString>("amountShown");
     QTest::addColumn<QString>("balanceShownAfter");
+    QTest::addColumn<bool>("onKeypad");
     QTest::newRow("to a name with an apostrophe") << "CARD000001"
                                                   << "123456"
                                                   << "0110000001"
                                                   << "Ahmad Pratama" << 500000 << "011000000016"
                                                   << "Rina O'Brien" << 50000 << 25000 << "25,000"
-                                                  << "475,000";
+                                                  << "475,000" << false;
     QTest::newRow("from a name with an apostrophe") << "CARD000002"
                                                     << "654321"
                                                     << "0110000002"
                                                     << "Siti O'Neil" << 10000 << "011000000015"
                                                     << "Eko Prasetyo" << 300000 << 1000 << "1,000"
-                                                    << "9,000";
+                                                    << "9,000" << false;
+    QTest::newRow("on the keypad") << "CARD000001"
+                                   << "123456"
+                                   << "0110000001"
+                                   << "Ahmad Pratama" << 500000 << "011000000016"
+                                   << "Rina O'Brien" << 50000 << 25000 << "25,000"
+                                   << "475,000" << true;
 }
 
 void TestTransferWindow::transferPostsBothLegs()
@@ -200,6 +224,7 @@ void TestTransferWindow::transferPostsBothLegs()
     QFETCH(int, amount);
     QFETCH(QString, amountShown);
     QFETCH(QString, balanceShownAfter);
+    QFETCH(bool, onKeypad);
     QVERIFY(m_kiosk->login(card, pin));
     // The activity log names a transfer by the product chosen on the main screen.
     auto* products = m_kiosk->window->findChild<QComboBox*>(QStringLiteral("cboJenis"));
@@ -212,10 +237,10 @@ void TestTransferWindow::transferPostsBothLegs()
     bool closed = false;
     int result = -1;
     QVERIFY(m_kiosk->withModal("cmdVoucher", [&](QDialog* window) {
-        typeInto(child(window, "txtPin"), pin);
-        typeInto(child(window, "txtRekening"), destination);
+        enterInto(child(window, "txtPin"), pin, onKeypad);
+        enterInto(child(window, "txtRekening"), destination, onKeypad);
         QCOMPARE(child(window, "txtNama")->text(), destinationName);
-        typeInto(child(window, "txtNominal"), QString::number(amount));
+        enterInto(child(window, "txtNominal"), QString::number(amount), onKeypad);
         QCOMPARE(child(window, "txtNominal")->text(), amountShown);
         click(window, "cmdSimpan");
         closed = !window->isVisible();
