@@ -212,6 +212,11 @@ public:
 
     void message(const QString& text, Icon, const QString&) override { shown.append(text); }
     void info(const QString& text) override { shown.append(text); }
+    bool question(const QString& text, Icon, const QString&) override
+    {
+        shown.append(text);
+        return false;
+    }
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& prefill,
                                  bool masked) override
     {
