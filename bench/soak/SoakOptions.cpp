@@ -74,6 +74,15 @@ SoakOptions parseSoakOptions(const QStringList& arguments)
         {QStringLiteral("seed"), QStringLiteral("Seed of the kiosks' choices (default: the time)."),
          QStringLiteral("N")},
         {QStringLiteral("verbose"), QStringLiteral("Print every message of the kiosk code as it comes.")},
+        {QStringLiteral("spread"),
+         QStringLiteral("Start kiosk k on the k-th server of the configuration's host list (a cluster's nodes).")},
+        {QStringLiteral("admin-socket"),
+         QStringLiteral("The socket the harness's root sessions use (default: the configuration's)."),
+         QStringLiteral("PATH")},
+        {QStringLiteral("fault-at"), QStringLiteral("Run --fault-command at second S."), QStringLiteral("S")},
+        {QStringLiteral("fault-command"),
+         QStringLiteral("A shell command that harms the servers, e.g. \"scripts/galera kill 3\"."),
+         QStringLiteral("CMD")},
     });
     parser.process(arguments);
     if (!parser.positionalArguments().isEmpty())
@@ -99,6 +108,14 @@ SoakOptions parseSoakOptions(const QStringList& arguments)
     options.freezeSeconds = wholeNumber(parser, QStringLiteral("freeze-seconds"), options.freezeSeconds, 1);
     options.keep = parser.isSet(QStringLiteral("keep"));
     options.verbose = parser.isSet(QStringLiteral("verbose"));
+    options.spread = parser.isSet(QStringLiteral("spread"));
+    options.adminSocket = parser.value(QStringLiteral("admin-socket"));
+    options.faultAtSecond = wholeNumber(parser, QStringLiteral("fault-at"), -1, 0);
+    options.faultCommand = parser.value(QStringLiteral("fault-command"));
+    if ((options.faultAtSecond >= 0) != !options.faultCommand.isEmpty())
+        refuse(parser, QStringLiteral("--fault-at and --fault-command go together."));
+    if (options.faultAtSecond >= options.seconds || (options.faultAtSecond >= 0 && options.restarts()))
+        refuse(parser, QStringLiteral("--fault-at must fall within the run, and not beside --restart-at."));
     options.seed = parser.isSet(QStringLiteral("seed")) ? quint32(wholeNumber(parser, QStringLiteral("seed"), 0, 0))
                                                         : quint32(QDateTime::currentMSecsSinceEpoch() % 1000000);
     return options;

@@ -32,6 +32,15 @@ struct SoakOptions
     Money openingBalance = 1'000'000'000;
     bool verbose = false;
 
+    // On a cluster: the kiosks' server lists, each turned so that kiosk k
+    // starts on server k; the administrator's socket (on one node); and a
+    // fault of the operator's choosing (e.g. "scripts/galera kill 3") run
+    // at a second of the run.
+    bool spread = false;
+    QString adminSocket;
+    int faultAtSecond = -1;
+    QString faultCommand;
+
     bool restarts() const { return restartAtSecond >= 0; }
 };
 

@@ -23,6 +23,7 @@
 #include "core/data/Database.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -143,13 +144,16 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("bench_soak"));
     const SoakOptions options = parseSoakOptions(QCoreApplication::arguments());
     const KioskConfig config = BenchSupport::loadConfig();
+    KioskConfig adminConfig = config;
+    if (!options.adminSocket.isEmpty())
+        adminConfig.database.socket = options.adminSocket;
     MessageTally::install(options.verbose);
     std::optional<ServerRestart> restart;
     if (options.restarts())
         restart = ServerRestart::forConfig(config, options.restartMode, options.freezeSeconds);
 
     // The driver library is set up here, on the main thread, before any kiosk uses it.
-    Database admin(AdminSql::settings(config), QStringLiteral("soak-admin"));
+    Database admin(AdminSql::settings(adminConfig), QStringLiteral("soak-admin"));
     if (Result<void> opened = admin.open(); !opened)
         BenchSupport::fail(opened.error().message);
 
@@ -161,14 +165,24 @@ int main(int argc, char* argv[])
     state.day.set(runDays.front());
     std::vector<std::unique_ptr<SoakKiosk>> kiosks;
     std::vector<std::thread> threads;
+    const QList<DatabaseServer> servers = config.database.servers();
     for (int k = 0; k < options.kiosks; ++k) {
-        kiosks.push_back(
-            std::make_unique<SoakKiosk>(k, config, run.holders(), state, options.seed, 10 * options.openingBalance));
+        KioskConfig kioskConfig = config;
+        if (options.spread && servers.size() > 1) {
+            QStringList turned;
+            for (int i = 0; i < servers.size(); ++i) {
+                const DatabaseServer& server = servers.at((k + i) % servers.size());
+                turned << QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+            }
+            kioskConfig.database.host = turned.join(QLatin1Char(','));
+        }
+        kiosks.push_back(std::make_unique<SoakKiosk>(k, kioskConfig, run.holders(), state, options.seed,
+                                                     10 * options.openingBalance));
         threads.emplace_back(&SoakKiosk::run, kiosks.back().get());
     }
     std::unique_ptr<Killer> killer;
     if (options.killEveryMs > 0) {
-        killer = std::make_unique<Killer>(config, options, state);
+        killer = std::make_unique<Killer>(adminConfig, options, state);
         threads.emplace_back(&Killer::run, killer.get());
     }
 
@@ -181,6 +195,17 @@ int main(int argc, char* argv[])
             if (options.killAtCommit)
                 catchACommit(admin, config, state);
             restartTimes = restartServer(*restart, state, restartFailed);
+        }
+        if (options.faultAtSecond >= 0 && !restartTimes && state.elapsedMs() >= options.faultAtSecond * 1000.0) {
+            SoakReport::Restart times;
+            times.beganMs = state.elapsedMs();
+            std::printf("  %.1f s: %s\n", times.beganMs / 1000.0, qPrintable(options.faultCommand));
+            const int status =
+                QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), options.faultCommand});
+            times.backMs = state.elapsedMs();
+            restartFailed = status != 0;
+            std::printf("  %.1f s: the fault command returned %d\n", times.backMs / 1000.0, status);
+            restartTimes = times;
         }
         if (state.elapsedMs() >= nextDayCheckMs) {
             moveOnWhenDayIsFull(admin, state, runDays);

@@ -70,6 +70,8 @@ Result<PostingOutcome> PostingService::post(const PostingRequest& request)
                         m_action.elapsed() < qint64(m_db.settings().readTimeoutSeconds) * 1000 / 2;
          ++retry) {
         ++m_conflictRetries;
+        qCInfo(lcPosting, "A posting was rolled back for a conflicting transaction; running it again (%d of %d).",
+               retry, kConflictRetries);
         outcome = attempt(request);
     }
     if (!outcome && outcome.error().kind == Error::Kind::Conflict)
