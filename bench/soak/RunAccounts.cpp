@@ -120,6 +120,14 @@ void RunAccounts::remove(Database& admin, const std::vector<QDate>& runDays) con
              {OrderNumbering::dayPrefix(day) + QLatin1Char('%')});
         must(admin, QStringLiteral("DELETE FROM `lumora`.log_login WHERE log_session LIKE ?"),
              {LoginLog::dayPrefix(day) + QLatin1Char('%')});
+        // Numbers a cluster's kiosks recorded as taken, where that table exists.
+        if (scalar(admin, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                                         "'lumora' AND TABLE_NAME = 'lumora_numbers'"))
+                .toInt() > 0) {
+            for (const QString& prefix : {TransactionNumbering::dayPrefix(day), LoginLog::dayPrefix(day)})
+                must(admin, QStringLiteral("DELETE FROM `lumora`.lumora_numbers WHERE number LIKE ?"),
+                     {prefix + QLatin1Char('%')});
+        }
         // The operator record keeps its own stamp unless a run login replaced it.
         must(admin,
              QStringLiteral("UPDATE `lumora`.data_pengguna_alias SET user_session = ?, user_last_login = ? "

@@ -301,7 +301,9 @@ Error Database::errorFrom(const QSqlError& error, const QString& what)
     Error::Kind kind = lost ? Error::Kind::ConnectionLost : Error::Kind::Failed;
     // A deadlock, or on a cluster a conflict with another node's commit: the
     // server rolled the whole transaction back, so it may run again.
-    if (error.nativeErrorCode() == QLatin1String("1213"))
+    // A duplicate key: another kiosk (on a cluster, another node) took the
+    // same number first.
+    if (error.nativeErrorCode() == QLatin1String("1213") || error.nativeErrorCode() == QLatin1String("1062"))
         kind = Error::Kind::Conflict;
     else if (error.nativeErrorCode() == QLatin1String("1205"))
         kind = Error::Kind::Busy; // a row lock held longer than the session's lock wait

@@ -83,13 +83,39 @@ Result<void> NumberingLock::checkRows(Database& db)
         return Error{QStringLiteral("The numbering table lacks the rows %1: apply db/20-cluster-numbering.sql on the "
                                     "database server.")
                          .arg(kinds.join(QStringLiteral(", ")))};
+    if (Result<QSqlQuery> numbers = db.query(QStringLiteral("SELECT 1 FROM lumora_numbers LIMIT 1")); !numbers) {
+        if (numbers.error().message.contains(QLatin1String("lumora_numbers' doesn't exist")))
+            return Error{missingTable()};
+        return numbers.error();
+    }
+    return {};
+}
+
+Result<void> NumberingLock::recordTaken(const QStringList& numbers)
+{
+    if (!m_byRow || numbers.isEmpty())
+        return {};
+    QStringList rows;
+    QVariantList values;
+    for (const QString& number : numbers) {
+        rows << QStringLiteral("(?)");
+        values << number;
+    }
+    Result<QSqlQuery> inserted = m_db.queryPrepared(
+        QStringLiteral("INSERT INTO lumora_numbers (number) VALUES %1").arg(rows.join(QStringLiteral(", "))), values);
+    if (!inserted) {
+        Error error = inserted.error();
+        if (error.message.contains(QLatin1String("lumora_numbers' doesn't exist")))
+            error.message = missingTable();
+        return error;
+    }
     return {};
 }
 
 QString NumberingLock::missingTable()
 {
-    return QStringLiteral("The numbering table lumora_numbering is missing, which numbering on a cluster needs: "
-                          "apply db/20-cluster-numbering.sql on the database server.");
+    return QStringLiteral("The numbering tables lumora_numbering and lumora_numbers are missing, which numbering on "
+                          "a cluster needs: apply db/20-cluster-numbering.sql on the database server.");
 }
 
 void NumberingLock::release()

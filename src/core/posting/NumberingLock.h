@@ -38,6 +38,12 @@ public:
     // taker on this node. Nothing to do with the named lock.
     Result<void> claim();
 
+    // Numbering by row: records the numbers taken in the open transaction
+    // in lumora_numbers, whose primary key keeps two cluster nodes from both
+    // committing one number. A number already there is a Conflict error (run
+    // the posting again). Nothing to do with the named lock.
+    Result<void> recordTaken(const QStringList& numbers);
+
     // Gives the lock back. When the server cannot be told, the connection is
     // closed so that the server ends the session and drops the lock itself.
     void release();

@@ -287,6 +287,8 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request, 
         return second.error();
     outcome.firstNumber = *first;
     outcome.secondNumber = *second;
+    if (Result<void> recorded = lock.recordTaken({outcome.firstNumber, outcome.secondNumber}); !recorded)
+        return recorded.error();
 
     if (request.shopOrder) {
         if (!request.shopOrder->writeOrder)

@@ -88,6 +88,8 @@ Result<QString> LoginLog::writeRows(const QDate& day, const MachineIdentity& mac
                          .arg(kLastCounter),
                      Error::Kind::Refused};
     const QString session = format(day, *highest + 1);
+    if (Result<void> recorded = lock.recordTaken({session}); !recorded)
+        return recorded.error();
 
     if (Result<void> inserted = m_db.exec(
             QStringLiteral("INSERT INTO log_login SET  log_alias = ?, log_tanggal = now(), log_ipaddress = ?, "

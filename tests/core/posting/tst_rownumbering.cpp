@@ -34,6 +34,7 @@ private slots:
     void missingTableIsSaidPlainly();
     void conflictRunsAgainAndWritesOnce();
     void conflictThatPersistsGivesUp();
+    void numberTakenElsewhereIsNeverPostedTwice();
 
 private:
     std::unique_ptr<Database> connect(NumberingMode mode);
@@ -60,6 +61,7 @@ void TestRowNumbering::cleanup()
 {
     dropTriggers();
     TestDatabase::exec(QStringLiteral("DROP TABLE IF EXISTS lumora.lumora_numbering"));
+    TestDatabase::exec(QStringLiteral("DROP TABLE IF EXISTS lumora.lumora_numbers"));
     TestDatabase::exec(QStringLiteral("DROP TABLE IF EXISTS lumora.test_conflicts"));
 }
 
@@ -116,6 +118,9 @@ void TestRowNumbering::sameNumbersEitherWay()
     }
     QCOMPARE(numbers, (QStringList{"LMR202403070042", "LMR202403070043", "LMR202403070044", "LMR202403070045"}));
     QCOMPARE(taken(), mode == NumberingMode::Row ? 2 : 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM lumora.lumora_numbers WHERE number IN (?, ?, ?, ?)"),
+                   {numbers.at(0), numbers.at(1), numbers.at(2), numbers.at(3)}),
+             mode == NumberingMode::Row ? 4 : 0);
     QVERIFY(numberingLockFreeWithin(0));
 }
 
@@ -201,6 +206,21 @@ void TestRowNumbering::conflictThatPersistsGivesUp()
     QCOMPARE(activityRows(PostingTexts::failureRemark()), 1);
     QCOMPARE(spendableBalance(kAhmad), Money(500000));
     QCOMPARE(taken(), 0);
+}
+
+void TestRowNumbering::numberTakenElsewhereIsNeverPostedTwice()
+{
+    // Another node committed LMR...0001 while this node's ledger did not yet
+    // show it: the number's row refuses a second taker, every time.
+    TestDatabase::exec(QStringLiteral("INSERT INTO lumora.lumora_numbers (number) VALUES ('LMR202403070001')"));
+    std::unique_ptr<Database> db = connect(NumberingMode::Row);
+    PostingService service(*db, m_clock);
+    Result<PostingOutcome> outcome = service.post(quickPayment(kAhmad, 5000));
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error().kind, Error::Kind::Conflict);
+    QCOMPARE(postedLedgerRows(), 0);
+    QCOMPARE(activityRows(PostingTexts::failureRemark()), 1);
+    QCOMPARE(spendableBalance(kAhmad), Money(500000));
 }
 
 QTEST_GUILESS_MAIN(TestRowNumbering)
