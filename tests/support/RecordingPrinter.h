@@ -27,6 +27,17 @@ public:
     QStringList documents;
     QByteArrayList jobs;
 
+    // A receipt copy without the line of its copy mark ("SALINAN"), to
+    // compare with the original; empty when the copy has no mark.
+    static QByteArray withoutCopyMark(QByteArray copy)
+    {
+        const qsizetype mark = copy.indexOf("SALINAN\r\n");
+        if (mark <= 0)
+            return {};
+        const qsizetype lineStart = copy.lastIndexOf("\r\n", mark) + 2;
+        return copy.remove(lineStart, mark + 9 - lineStart);
+    }
+
 private:
     PrintOutcome m_answer = PrintOutcome::printed();
 };

@@ -88,12 +88,7 @@ void TestReceiptReprint::oneCopyPerReceipt()
     QVERIFY(!first.activityError);
     QCOMPARE(m_kiosk->printer.jobs.size(), 2);
     // Without its mark's line the copy is the original, time of printing included.
-    QByteArray copy = m_kiosk->printer.jobs.at(1);
-    const qsizetype mark = copy.indexOf("SALINAN\r\n");
-    QVERIFY(mark > 0);
-    const qsizetype lineStart = copy.lastIndexOf("\r\n", mark) + 2;
-    copy.remove(lineStart, mark + 9 - lineStart);
-    QCOMPARE(copy, m_kiosk->printer.jobs.at(0));
+    QCOMPARE(RecordingPrinter::withoutCopyMark(m_kiosk->printer.jobs.at(1)), m_kiosk->printer.jobs.at(0));
     QCOMPARE(reprintRows(number), 1);
     QVERIFY(!m_kiosk->session().receiptToReprint().has_value());
 

@@ -300,12 +300,7 @@ void TestPrinterCheck::oneCopyPerReceipt()
     m_kiosk->messages.clear();
     QTest::mouseClick(reprint(), Qt::LeftButton);
     QCOMPARE(m_kiosk->printer.jobs.size(), 2);
-    QByteArray copy = m_kiosk->printer.jobs.at(1);
-    const qsizetype mark = copy.indexOf("SALINAN\r\n");
-    QVERIFY(mark > 0);
-    const qsizetype lineStart = copy.lastIndexOf("\r\n", mark) + 2;
-    copy.remove(lineStart, mark + 9 - lineStart);
-    QCOMPARE(copy, m_kiosk->printer.jobs.at(0));
+    QCOMPARE(RecordingPrinter::withoutCopyMark(m_kiosk->printer.jobs.at(1)), m_kiosk->printer.jobs.at(0));
     QCOMPARE(reprintRows(number), 1);
     QVERIFY(m_kiosk->messages.shown().isEmpty());
 
