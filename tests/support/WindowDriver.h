@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ScriptedMessageSeam.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QString>
 #include <QVariantList>
 
 class QComboBox;
-class ScriptedMessageSeam;
 class QPushButton;
 
 // Drives a service window through its widgets as a holder would, for the
@@ -57,8 +58,13 @@ void moveFocusAwayFrom(QDialog* window, const QString& name);
 namespace WindowDriver {
 
 // Taps the keys of `window`'s own on-screen keypad: a digit its key, '\b' the
-// delete key, 'C' the clear key.
+// delete key, 'C' the clear key. Pending events are handled after each tap, as
+// between a finger's taps.
 void pressKeys(QWidget* window, const QString& keys);
+
+// An answer for ScriptedMessageSeam::answerNextInputBy(): raises the kiosk's
+// real input box, taps `keys` on its keypad, then its OK.
+ScriptedMessageSeam::InputAnswer pressOnThePrompt(const QString& keys);
 
 // Taps the box, then its window's keypad, as typeInto() types.
 void keypadInto(QLineEdit* box, const QString& keys);
