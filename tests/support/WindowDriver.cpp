@@ -140,6 +140,13 @@ void pressKeys(QWidget* window, const QString& keys)
         if (!button->isVisible())
             qFatal("%s is not on the screen", qPrintable(button->objectName()));
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+void pressKeysInTurn(QWidget* window, const QString& keys)
+{
+    for (const QChar key : keys) {
+        pressKeys(window, QString(key));
         QCoreApplication::processEvents();
     }
 }

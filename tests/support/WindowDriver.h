@@ -58,9 +58,14 @@ void moveFocusAwayFrom(QDialog* window, const QString& name);
 namespace WindowDriver {
 
 // Taps the keys of `window`'s own on-screen keypad: a digit its key, '\b' the
-// delete key, 'C' the clear key. Pending events are handled after each tap, as
-// between a finger's taps.
+// delete key, 'C' the clear key.
 void pressKeys(QWidget* window, const QString& keys);
+
+// pressKeys(), handling pending events after each tap as the event loop does
+// between a finger's taps, for what a box does later on its own (an amount box
+// selects itself just after gaining the focus). Only once `window` has been
+// activated: an activation arriving between taps focuses the box anew.
+void pressKeysInTurn(QWidget* window, const QString& keys);
 
 // An answer for ScriptedMessageSeam::answerNextInputBy(): raises the kiosk's
 // real input box, taps `keys` on its keypad, then its OK.

@@ -282,9 +282,9 @@ void TestKeypadWindows::mainScreenKeypadFitsBesideEveryControl()
 
     // The keypad types into the amount box.
     auto* amount = window->findChild<QLineEdit*>(QStringLiteral("txtNominal"));
-    pressKeys(window, QStringLiteral("125"));
+    pressKeysInTurn(window, QStringLiteral("125"));
     QCOMPARE(amount->text(), QStringLiteral("125"));
-    pressKeys(window, QStringLiteral("\bC7"));
+    pressKeysInTurn(window, QStringLiteral("\bC7"));
     QCOMPARE(amount->text(), QStringLiteral("7"));
 }
 

@@ -216,7 +216,7 @@ void TestNumericKeypad::aKeypadOfOneBoxGivesItTheFocus()
     QVERIFY(form.show());
     QTest::mouseClick(form.boxes.at(1), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), form.boxes.at(1));
-    pressKeys(&form.window, keys);
+    pressKeysInTurn(&form.window, keys);
     QCOMPARE(form.boxes.at(0)->text(), text);
     QCOMPARE(form.boxes.at(1)->text(), QString());
     QCOMPARE(QApplication::focusWidget(), form.boxes.at(0));

@@ -414,7 +414,7 @@ void TestQuickPayment::amountPressedOnTheMainKeypadIsPaid()
     choose(QStringLiteral("10"));
     QCOMPARE(amount()->text(), QStringLiteral("0"));
 
-    WindowDriver::pressKeys(m_kiosk->window.get(), keys);
+    WindowDriver::pressKeysInTurn(m_kiosk->window.get(), keys);
     QCOMPARE(amount()->text(), shown);
     // The keys took no focus: the amount box has it, as after a tap.
     QCOMPARE(m_kiosk->window->focusWidget(), amount());
