@@ -39,11 +39,9 @@ std::optional<QString> ScriptedMessageSeam::input(const QString& prompt, const Q
     m_shown.append(shown);
     if (m_answers.empty())
         return std::nullopt;
-    const auto [answered, text] = m_answers.front();
+    const InputAnswer answer = std::move(m_answers.front());
     m_answers.pop_front();
-    if (!answered)
-        return std::nullopt;
-    return text;
+    return answer(prompt, title, prefill, masked);
 }
 
 QList<ScriptedMessageSeam::Shown> ScriptedMessageSeam::messages() const

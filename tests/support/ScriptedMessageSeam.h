@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <utility>
 
 // Answers message and input boxes from a script and records what was shown.
@@ -24,12 +25,18 @@ public:
         bool isQuestion = false; // a YA/TIDAK box
     };
 
+    // Answers one input box given its prompt, title, prefill and masking.
+    using InputAnswer = std::function<std::optional<QString>(const QString&, const QString&, const QString&, bool)>;
+
     // The next input box gets this answer (nullopt: cancelled). Unscripted input
     // boxes are cancelled.
     void answerNextInput(const std::optional<QString>& answer)
     {
-        m_answers.emplace_back(answer.has_value(), answer.value_or(QString()));
+        m_answers.push_back([answer](const QString&, const QString&, const QString&, bool) { return answer; });
     }
+    // The next input box is answered by `answer`, e.g. one that raises the real
+    // box and presses its keypad (WindowDriver::pressOnThePrompt).
+    void answerNextInputBy(InputAnswer answer) { m_answers.push_back(std::move(answer)); }
 
     // The next question gets this answer; unscripted questions are answered TIDAK.
     void answerNextQuestion(bool yes) { m_questionAnswers.push_back(yes); }
@@ -46,7 +53,7 @@ public:
     void clear() { m_shown.clear(); }
 
 private:
-    std::deque<std::pair<bool, QString>> m_answers; // (answered, text)
+    std::deque<InputAnswer> m_answers;
     std::deque<bool> m_questionAnswers;
     QList<Shown> m_shown;
 };

@@ -2,12 +2,15 @@
 
 #include "ScriptedMessageSeam.h"
 #include "TestDatabase.h"
+#include "ui/common/KioskInputDialog.h"
+#include "ui/common/QtMessageSeam.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace WindowDriver {
 
@@ -138,6 +141,34 @@ void pressKeys(QWidget* window, const QString& keys)
             qFatal("%s is not on the screen", qPrintable(button->objectName()));
         QTest::mouseClick(button, Qt::LeftButton);
     }
+}
+
+void pressKeysInTurn(QWidget* window, const QString& keys)
+{
+    for (const QChar key : keys) {
+        pressKeys(window, QString(key));
+        QCoreApplication::processEvents();
+    }
+}
+
+ScriptedMessageSeam::InputAnswer pressOnThePrompt(const QString& keys)
+{
+    return [keys](const QString& prompt, const QString& title, const QString& prefill, bool masked) {
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* box = qobject_cast<KioskInputDialog*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            pressKeys(box, keys);
+            click(box, "cmdOK");
+            if (box->isVisible())
+                box->reject();
+        });
+        poll.start();
+        return QtMessageSeam().input(prompt, title, prefill, masked);
+    };
 }
 
 void keypadInto(QLineEdit* box, const QString& keys)

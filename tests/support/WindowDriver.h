@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ScriptedMessageSeam.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QString>
 #include <QVariantList>
 
 class QComboBox;
-class ScriptedMessageSeam;
 class QPushButton;
 
 // Drives a service window through its widgets as a holder would, for the
@@ -59,6 +60,16 @@ namespace WindowDriver {
 // Taps the keys of `window`'s own on-screen keypad: a digit its key, '\b' the
 // delete key, 'C' the clear key.
 void pressKeys(QWidget* window, const QString& keys);
+
+// pressKeys(), handling pending events after each tap as the event loop does
+// between a finger's taps, for what a box does later on its own (an amount box
+// selects itself just after gaining the focus). Only once `window` has been
+// activated: an activation arriving between taps focuses the box anew.
+void pressKeysInTurn(QWidget* window, const QString& keys);
+
+// An answer for ScriptedMessageSeam::answerNextInputBy(): raises the kiosk's
+// real input box, taps `keys` on its keypad, then its OK.
+ScriptedMessageSeam::InputAnswer pressOnThePrompt(const QString& keys);
 
 // Taps the box, then its window's keypad, as typeInto() types.
 void keypadInto(QLineEdit* box, const QString& keys);

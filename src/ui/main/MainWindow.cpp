@@ -22,6 +22,7 @@
 #include "ui/services/statement/StatementWindow.h"
 #include "ui/services/transfer/TransferWindow.h"
 #include "ui/session/InputPinDialog.h"
+#include "ui/widgets/NumericKeypad.h"
 #include "ui/widgets/WrappingButton.h"
 
 #include <AppVersion.h>
@@ -215,17 +216,26 @@ void MainWindow::buildControls()
     m_cmdBayar = addButton("cmdBayar", QStringLiteral("PAY"), QRect(13440, 4440, 5415, 1095), QStringLiteral("Arial"),
                            27.75, "#00C0C0");
 
-    // Below PAY, in the right column's free space, clear of the running text:
-    // the printer's notice (shown only while there is something to say) and
-    // the receipt copy, which follows the session rather than the menu rule.
-    m_lblStatusPrinter = addLabel("lblStatusPrinter", QString(), QRect(13440, 6360, 5415, 975), narrow, 20.25);
+    // The printer's notice (shown only while there is something to say) in the
+    // top band over the right column, between the title and KELUAR: the space
+    // below PAY is the keypad's.
+    m_lblStatusPrinter = addLabel("lblStatusPrinter", QString(), QRect(13440, 120, 5055, 735), narrow, 18);
     m_lblStatusPrinter->setAlignment(Qt::AlignCenter);
     m_lblStatusPrinter->setWordWrap(true);
     m_lblStatusPrinter->hide();
+    // The receipt copy, which follows the session rather than the menu rule,
+    // at the foot of the right column just clear of the running text.
     m_cmdCetakUlang =
-        addButton("cmdCetakUlang", KioskTexts::reprintCaption, QRect(13440, 8760, 5415, 975), narrow, 20.25, "#FFE0A0");
+        addButton("cmdCetakUlang", KioskTexts::reprintCaption, QRect(13440, 9740, 5415, 975), narrow, 20.25, "#FFE0A0");
     m_commandButtons.removeOne(m_cmdCetakUlang);
     m_cmdCetakUlang->setEnabled(false);
+
+    // The amount's keypad between PAY and the receipt copy, shown while it has
+    // an amount to type (updateKeypad). Its keys never take the focus, so the
+    // card reader's characters go where they went before.
+    m_keypad = new NumericKeypad(this, NumericKeypad::Shape::Wide);
+    m_keypad->serve(m_txtNominal);
+    m_keypad->hide();
 
     // Out of sight beyond the right edge; the resize rules keep them there.
     m_txtCif = addTextBox("txtCif", QString(), QRect(30400, 0, 1000, 300), true);
@@ -250,6 +260,7 @@ void MainWindow::buildControls()
     // Every choice of the holder, the same entry again included; filling the
     // list at start-up needs no lookup.
     connect(m_cboJenis, &QComboBox::activated, this, &MainWindow::chooseProduct);
+    connect(m_cboJenis, &QComboBox::currentIndexChanged, this, &MainWindow::updateKeypad);
     connect(m_cmdReset, &QPushButton::clicked, this, &MainWindow::onResetAmount);
     connect(m_cmdCetakUlang, &QPushButton::clicked, this, &MainWindow::onReprint);
     connect(m_cmdStart, &QPushButton::clicked, this, &MainWindow::onStart);
@@ -413,6 +424,19 @@ void MainWindow::applyResizeRules()
     }
     m_runningTextLeft = p.runningTextLeft;
     move(m_lblRunningText, p.runningTextLeft, p.runningTextTop, running.width(), running.height());
+    placeKeypad();
+}
+
+void MainWindow::placeKeypad()
+{
+    // The keys keep their finger size at any scale, so the keypad is placed in
+    // pixels: centred in the gap between PAY and the receipt copy.
+    const QRect pay = m_cmdBayar->geometry();
+    const int gapTop = pay.bottom() + 1;
+    const QRect gap(pay.left(), gapTop, pay.width(), m_cmdCetakUlang->geometry().top() - gapTop);
+    QRect place(QPoint(0, 0), m_keypad->sizeHint());
+    place.moveCenter(gap.center());
+    m_keypad->setGeometry(place);
 }
 
 void MainWindow::advanceRunningText()
@@ -433,12 +457,14 @@ void MainWindow::menuDisable()
         button->setEnabled(false);
     for (QPushButton* button : std::as_const(m_alwaysEnabled))
         button->setEnabled(true);
+    updateKeypad();
 }
 
 void MainWindow::menuEnable()
 {
     for (QPushButton* button : std::as_const(m_commandButtons))
         button->setEnabled(true);
+    updateKeypad();
 }
 
 void MainWindow::setOutOfService(const QString& reason)
@@ -447,6 +473,7 @@ void MainWindow::setOutOfService(const QString& reason)
     for (QPushButton* button : std::as_const(m_commandButtons))
         button->setEnabled(button == m_cmdKeluar);
     updateReprintButton();
+    updateKeypad();
     m_lblRunningText->setText(reason);
 }
 
@@ -556,6 +583,7 @@ void MainWindow::clearSession()
     m_parts.session().clear();
     m_txtNominal->setReadOnly(false);
     m_txtNominal->setText(QString());
+    updateKeypad();
 }
 
 void MainWindow::showSession()
@@ -577,6 +605,7 @@ void MainWindow::showSession()
     if (holder.customerNumber.isEmpty())
         m_picFoto->clear();
     updateReprintButton();
+    updateKeypad();
 }
 
 bool MainWindow::refreshBalance()
@@ -646,6 +675,17 @@ void MainWindow::chooseProduct()
         m_txtNominal->setText(QStringLiteral("0"));
         m_cmdReset->show();
     }
+    updateKeypad();
+}
+
+void MainWindow::updateKeypad()
+{
+    // Only while PAY can pay an amount typed for the chosen product: not
+    // between sessions, not for a fixed price, not before a product is chosen
+    // (choosing one puts the amount back to 0).
+    const bool amountWanted = m_inService && m_parts.session().isOpen() && m_cmdBayar->isEnabled() &&
+                              !m_txtNominal->isReadOnly() && !m_cboJenis->currentText().isEmpty();
+    m_keypad->setVisible(amountWanted);
 }
 
 void MainWindow::onResetAmount()

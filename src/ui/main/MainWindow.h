@@ -12,6 +12,7 @@
 class AmountBox;
 class KioskParts;
 class MessageSeam;
+class NumericKeypad;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -19,8 +20,9 @@ class QLineEdit;
 class QPushButton;
 
 // The kiosk's main screen: holder details on the left, the service buttons in
-// the middle, the quick payment on the right with the printer's notice and the
-// receipt copy below it, a running text along the bottom. It stays open for
+// the middle, the quick payment on the right with its keypad and the receipt
+// copy below it, the printer's notice at the top right, a running text along
+// the bottom. It stays open for
 // the whole run and only the operator's password closes it.
 class MainWindow final : public QWidget
 {
@@ -112,6 +114,8 @@ private:
     void openQuickPayment();
     void onReprint();
     void updateReprintButton();
+    void updateKeypad();
+    void placeKeypad();
     void showPrinterStatus(const PrinterStatus& status);
     void onIdle();
     void showSession();
@@ -165,6 +169,7 @@ private:
     QComboBox* m_cboJenis = nullptr;
     AmountBox* m_txtNominal = nullptr;
     QPushButton* m_cmdReset = nullptr;
+    NumericKeypad* m_keypad = nullptr;
     QLineEdit* m_txtNama = nullptr;
     QLineEdit* m_txtAlamat = nullptr;
     QLineEdit* m_txtKelas = nullptr;

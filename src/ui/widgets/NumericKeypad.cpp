@@ -11,7 +11,6 @@
 namespace {
 constexpr int kDigitPixels = 36;
 constexpr int kCommandPixels = 30;
-constexpr int kRows = 4;
 
 // The delete key's sign, which the kiosk's Arial stand-in lacks and DejaVu Sans (installed with the kiosk)
 // draws.
@@ -19,7 +18,7 @@ const QString kDeleteSign = QStringLiteral("\u232B");
 const QString kSignFamily = QStringLiteral("DejaVu Sans");
 } // namespace
 
-NumericKeypad::NumericKeypad(QWidget* parent) : QWidget(parent)
+NumericKeypad::NumericKeypad(QWidget* parent, Shape shape) : QWidget(parent)
 {
     setObjectName(QStringLiteral("keypad"));
     setFocusPolicy(Qt::NoFocus);
@@ -27,7 +26,7 @@ NumericKeypad::NumericKeypad(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(kKeyGap);
-    // Laid out as a telephone's: 1 2 3 at the top, 0 between delete and clear.
+    // 1 2 3 at the top, as on a telephone, in either shape.
     for (int digit = 1; digit <= 9; ++digit) {
         QPushButton* key = newKey(QStringLiteral("keypadKey%1").arg(digit), QString::number(digit), "#ffffff");
         connect(key, &QPushButton::clicked, this, [this, digit] { typeDigit(digit); });
@@ -39,17 +38,18 @@ NumericKeypad::NumericKeypad(QWidget* parent) : QWidget(parent)
     deleteKey->setFont(signFont);
     deleteKey->setAccessibleName(QStringLiteral("HAPUS"));
     connect(deleteKey, &QPushButton::clicked, this, &NumericKeypad::deleteLast);
-    grid->addWidget(deleteKey, kRows - 1, 0);
+    const bool wide = shape == Shape::Wide;
+    grid->addWidget(deleteKey, wide ? 0 : 3, wide ? 3 : 0);
 
     QPushButton* zero = newKey(QStringLiteral("keypadKey0"), QStringLiteral("0"), "#ffffff");
     connect(zero, &QPushButton::clicked, this, [this] { typeDigit(0); });
-    grid->addWidget(zero, kRows - 1, 1);
+    grid->addWidget(zero, wide ? 2 : 3, wide ? 3 : 1);
 
     QPushButton* clearKey = newKey(QStringLiteral("keypadClear"), QStringLiteral("C"), "#ffc0c0");
     clearKey->setFont(kioskPixelFont(kCommandPixels, true));
     clearKey->setAccessibleName(QStringLiteral("KOSONGKAN"));
     connect(clearKey, &QPushButton::clicked, this, &NumericKeypad::clearBox);
-    grid->addWidget(clearKey, kRows - 1, 2);
+    grid->addWidget(clearKey, wide ? 1 : 3, wide ? 3 : 2);
 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -83,8 +83,12 @@ QLineEdit* NumericKeypad::target()
             return box;
     }
     if (m_boxes.size() == 1 && m_boxes.first() && m_boxes.first()->isVisible() && m_boxes.first()->isEnabled()) {
-        m_boxes.first()->setFocus(Qt::OtherFocusReason);
-        return m_boxes.first();
+        QLineEdit* box = m_boxes.first();
+        box->setFocus(Qt::OtherFocusReason);
+        // What the box does after gaining the focus runs before the key, as after a tap: an amount box selects its
+        // "0" then, so the first digit replaces it rather than the second replacing the first.
+        QCoreApplication::sendPostedEvents(box);
+        return box;
     }
     return nullptr;
 }

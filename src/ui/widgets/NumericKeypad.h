@@ -25,7 +25,16 @@ public:
     static constexpr int kKeySize = 76;
     static constexpr int kKeyGap = 12;
 
-    explicit NumericKeypad(QWidget* parent = nullptr);
+    // How the keys are arranged. Both keep 1 to 9 in a telephone's square;
+    // the wide one puts delete, clear and 0 in a fourth column beside it, for
+    // a place that is wider than it is tall.
+    enum class Shape
+    {
+        Telephone, // 1 2 3 / 4 5 6 / 7 8 9 / delete 0 clear
+        Wide,      // 1 2 3 delete / 4 5 6 clear / 7 8 9 0
+    };
+
+    explicit NumericKeypad(QWidget* parent = nullptr, Shape shape = Shape::Telephone);
 
     // The keypad types into `box` while it has its window's focus. When it
     // serves one box only, a key gives that box the focus first.

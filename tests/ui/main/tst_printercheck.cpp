@@ -260,8 +260,8 @@ void TestPrinterCheck::noticeFollowsThePrinter()
     QVERIFY(notice()->isVisible());
 }
 
-// Both below PAY, in the right column, clear of every other control and of
-// the running text's band.
+// The receipt copy below PAY in the right column, the notice in the top band
+// above it, both clear of every other control and of the running text's band.
 void TestPrinterCheck::reprintButtonAndNoticeCoverNothing()
 {
     m_kiosk->printer.state = State::PaperOut;

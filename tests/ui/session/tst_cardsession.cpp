@@ -1,9 +1,7 @@
 #include "KioskHarness.h"
 #include "TestDatabase.h"
 #include "WindowDriver.h"
-#include "ui/common/KioskInputDialog.h"
 #include "ui/common/KioskTexts.h"
-#include "ui/common/QtMessageSeam.h"
 #include "ui/main/MainWindow.h"
 #include "ui/session/InputPinDialog.h"
 
@@ -12,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 
 class TestCardSession : public QObject
 {
@@ -202,46 +198,6 @@ void TestCardSession::cancelledPinKeepsTheCard()
     QVERIFY(!m_kiosk->session().isOpen());
 }
 
-namespace {
-// Raises the kiosk's real input box, whose keypad `whileAsking` presses, and
-// records the message boxes instead of showing them.
-class KeypadPromptSeam final : public MessageSeam
-{
-public:
-    explicit KeypadPromptSeam(std::function<void(QDialog*)> whileAsking) : m_whileAsking(std::move(whileAsking)) {}
-
-    void message(const QString& text, Icon, const QString&) override { shown.append(text); }
-    void info(const QString& text) override { shown.append(text); }
-    bool question(const QString& text, Icon, const QString&) override
-    {
-        shown.append(text);
-        return false;
-    }
-    std::optional<QString> input(const QString& prompt, const QString& title, const QString& prefill,
-                                 bool masked) override
-    {
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-            auto* box = qobject_cast<KioskInputDialog*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll.stop();
-            m_whileAsking(box);
-            if (box->isVisible())
-                box->reject();
-        });
-        poll.start();
-        return QtMessageSeam().input(prompt, title, prefill, masked);
-    }
-
-    QStringList shown;
-
-private:
-    std::function<void(QDialog*)> m_whileAsking;
-};
-} // namespace
-
 void TestCardSession::pinPressedOnThePromptsKeypad_data()
 {
     QTest::addColumn<QString>("keys"); // on the prompt's keypad, then its OK: '\b' delete, 'C' clear
@@ -256,12 +212,9 @@ void TestCardSession::pinPressedOnThePromptsKeypad()
 {
     QFETCH(QString, keys);
     QFETCH(bool, opened);
-    KeypadPromptSeam seam([&](QDialog* prompt) {
-        WindowDriver::pressKeys(prompt, keys);
-        WindowDriver::click(prompt, "cmdOK");
-    });
-    // The card dialog as START opens it, on a seam that raises the real PIN prompt.
-    InputPinDialog dialog(*m_kiosk->parts, seam, m_kiosk->window.get());
+    // The card dialog as START opens it; the seam raises the real PIN prompt.
+    m_kiosk->messages.answerNextInputBy(WindowDriver::pressOnThePrompt(keys));
+    InputPinDialog dialog(*m_kiosk->parts, m_kiosk->messages, m_kiosk->window.get());
     dialog.setMode(InputPinDialog::Mode::Card);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -272,7 +225,10 @@ void TestCardSession::pinPressedOnThePromptsKeypad()
 
     QCOMPARE(m_kiosk->session().isOpen(), opened);
     QCOMPARE(dialog.result(), opened ? int(QDialog::Accepted) : int(QDialog::Rejected));
-    QCOMPARE(seam.shown, opened ? QStringList() : QStringList{QStringLiteral("PIN Tidak sesuai")});
+    QStringList shown;
+    for (const ScriptedMessageSeam::Shown& message : m_kiosk->messages.messages())
+        shown << message.text;
+    QCOMPARE(shown, opened ? QStringList() : QStringList{QStringLiteral("PIN Tidak sesuai")});
     if (opened)
         QCOMPARE(m_kiosk->session().holder().account, QStringLiteral("0110000001"));
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM log_transaksi")).toInt(), opened ? 0 : 1);

@@ -1,6 +1,7 @@
 #include "KioskHarness.h"
 #include "WindowDriver.h"
 #include "ui/common/KioskInputDialog.h"
+#include "ui/common/KioskTexts.h"
 #include "ui/widgets/NumericKeypad.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -31,6 +33,7 @@ private slots:
     void keypadFitsBesideEveryControl();
     void pinPressedIsNotShown_data();
     void pinPressedIsNotShown();
+    void mainScreenKeypadFitsBesideEveryControl();
 
 private:
     // Opens the window of `opener` during Ahmad Pratama's session and runs `whileOpen` on it.
@@ -58,6 +61,27 @@ NumericKeypad* keypadOf(QWidget* window)
 QRect placeIn(const QWidget* window, const QWidget* widget)
 {
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// The window fits the kiosk's screen, and the keypad has its twelve keys, each
+// one a finger hits, never taking the focus, whole inside the window.
+void checkWindowAndKeys(QWidget* window, NumericKeypad* keypad)
+{
+    QCOMPARE(keypad->objectName(), QStringLiteral("keypad"));
+    QVERIFY2(window->frameGeometry().width() <= kScreen.width() && window->frameGeometry().height() <= kScreen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(window->width()).arg(window->height())));
+
+    QStringList names{QStringLiteral("keypadDelete"), QStringLiteral("keypadClear")};
+    for (int digit = 0; digit <= 9; ++digit)
+        names << QStringLiteral("keypadKey%1").arg(digit);
+    QCOMPARE(keypad->findChildren<QPushButton*>().size(), names.size());
+    for (const QString& name : names) {
+        auto* key = keypad->findChild<QPushButton*>(name);
+        QVERIFY2(key && key->isVisible(), qPrintable(name));
+        QVERIFY2(key->width() >= kSmallestKey && key->height() >= kSmallestKey, qPrintable(name));
+        QCOMPARE(key->focusPolicy(), Qt::NoFocus);
+        QVERIFY2(window->rect().contains(placeIn(window, key)), qPrintable(name));
+    }
 }
 
 // Every text of `root` and the controls in it, in its own window, that a
@@ -164,23 +188,10 @@ void TestKeypadWindows::keypadFitsBesideEveryControl()
     QVERIFY(withWindow(opener, [&](QDialog* window) {
         NumericKeypad* keypad = keypadOf(window);
         QVERIFY(keypad);
-        QCOMPARE(keypad->objectName(), QStringLiteral("keypad"));
-        QVERIFY2(window->frameGeometry().width() <= kScreen.width() &&
-                     window->frameGeometry().height() <= kScreen.height(),
-                 qPrintable(QStringLiteral("%1x%2").arg(window->width()).arg(window->height())));
-
-        QStringList names{QStringLiteral("keypadDelete"), QStringLiteral("keypadClear")};
-        for (int digit = 0; digit <= 9; ++digit)
-            names << QStringLiteral("keypadKey%1").arg(digit);
-        QCOMPARE(keypad->findChildren<QPushButton*>().size(), names.size());
+        checkWindowAndKeys(window, keypad);
+        if (QTest::currentTestFailed())
+            return;
         const QRect keypadPlace = placeIn(window, keypad);
-        for (const QString& name : names) {
-            auto* key = keypad->findChild<QPushButton*>(name);
-            QVERIFY2(key && key->isVisible(), qPrintable(name));
-            QVERIFY2(key->width() >= kSmallestKey && key->height() >= kSmallestKey, qPrintable(name));
-            QCOMPARE(key->focusPolicy(), Qt::NoFocus);
-            QVERIFY2(window->rect().contains(placeIn(window, key)), qPrintable(name));
-        }
 
         // Every other control is whole inside the window and clear of the keypad.
         for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -233,6 +244,48 @@ void TestKeypadWindows::pinPressedIsNotShown()
         for (const QString& text : textsOf(window))
             QVERIFY2(!text.contains(pin), qPrintable(text));
     }));
+}
+
+void TestKeypadWindows::mainScreenKeypadFitsBesideEveryControl()
+{
+    MainWindow* window = m_kiosk->window.get();
+    QCOMPARE(window->screen()->geometry().size(), kScreen);
+    // A product of a free amount, and the printer's notice up.
+    WindowDriver::choose(window->findChild<QComboBox*>(QStringLiteral("cboJenis")), QStringLiteral("10 : INFAQ"));
+    m_kiosk->printer.state = PrinterStatus::State::PaperNearEnd;
+    m_kiosk->parts->printerWatch().refresh();
+    auto* notice = window->findChild<QLabel*>(QStringLiteral("lblStatusPrinter"));
+    QTRY_VERIFY(notice->isVisible());
+
+    NumericKeypad* keypad = keypadOf(window);
+    QVERIFY(keypad);
+    checkWindowAndKeys(window, keypad);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Clear of every control on the screen and of the running text's band
+    // across it; the backdrop and the boxes kept out of sight aside.
+    const QRect keypadPlace = keypad->geometry();
+    const QWidget* runningText = window->findChild<QLabel*>(QStringLiteral("lblRunningText"));
+    QVERIFY(keypadPlace.bottom() < runningText->geometry().top());
+    for (QWidget* widget : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (widget == keypad || !widget->isVisible() || widget->objectName().startsWith(QLatin1String("Shape")) ||
+            !window->rect().intersects(widget->geometry()))
+            continue;
+        QVERIFY2(!widget->geometry().intersects(keypadPlace), qPrintable(widget->objectName()));
+    }
+
+    // Each of the printer's notices is read whole on one line of its place.
+    for (const QString& text : {KioskTexts::paperOutNotice, KioskTexts::offlineNotice, KioskTexts::noAnswerNotice,
+                                KioskTexts::queueStoppedNotice, KioskTexts::paperNearEndNotice})
+        QVERIFY2(notice->fontMetrics().horizontalAdvance(text) <= notice->contentsRect().width(), qPrintable(text));
+
+    // The keypad types into the amount box.
+    auto* amount = window->findChild<QLineEdit*>(QStringLiteral("txtNominal"));
+    pressKeysInTurn(window, QStringLiteral("125"));
+    QCOMPARE(amount->text(), QStringLiteral("125"));
+    pressKeysInTurn(window, QStringLiteral("\bC7"));
+    QCOMPARE(amount->text(), QStringLiteral("7"));
 }
 
 QTEST_MAIN(TestKeypadWindows)

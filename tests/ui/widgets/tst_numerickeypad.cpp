@@ -27,6 +27,7 @@ private slots:
     void keysTypeAsTheKeyboardDoes_data();
     void keysTypeAsTheKeyboardDoes();
     void keysGoToTheFocusedBoxAndLeaveTheFocusThere();
+    void aKeypadOfOneBoxGivesItTheFocus_data();
     void aKeypadOfOneBoxGivesItTheFocus();
     void inputBoxTakesTheKeypad_data();
     void inputBoxTakesTheKeypad();
@@ -192,14 +193,31 @@ void TestNumericKeypad::keysGoToTheFocusedBoxAndLeaveTheFocusThere()
     QCOMPARE(form.boxes.at(0)->text(), QStringLiteral("1"));
 }
 
+void TestNumericKeypad::aKeypadOfOneBoxGivesItTheFocus_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("PIN") << "PIN"
+                         << "42"
+                         << "42";
+    // The box selects its "0" on gaining the focus; the first key replaces it and the next ones follow it.
+    QTest::newRow("amount") << "amount"
+                            << "7500"
+                            << "7,500";
+}
+
 void TestNumericKeypad::aKeypadOfOneBoxGivesItTheFocus()
 {
-    Form form({QStringLiteral("PIN"), QStringLiteral("plain")}, 1);
+    QFETCH(QString, kind);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    Form form({kind, QStringLiteral("plain")}, 1);
     QVERIFY(form.show());
     QTest::mouseClick(form.boxes.at(1), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), form.boxes.at(1));
-    pressKeys(&form.window, QStringLiteral("42"));
-    QCOMPARE(form.boxes.at(0)->text(), QStringLiteral("42"));
+    pressKeysInTurn(&form.window, keys);
+    QCOMPARE(form.boxes.at(0)->text(), text);
     QCOMPARE(form.boxes.at(1)->text(), QString());
     QCOMPARE(QApplication::focusWidget(), form.boxes.at(0));
 }

@@ -35,6 +35,9 @@ private slots:
     void refusedWhenTheBalanceDoesNotCover();
     void holderNameWithAnApostrophe();
     void printerNotRecognisedAfterPosting();
+    void mainKeypadOnlyWhileAnAmountIsWanted();
+    void amountPressedOnTheMainKeypadIsPaid_data();
+    void amountPressedOnTheMainKeypadIsPaid();
 
 private:
     void choose(const QString& code);
@@ -45,6 +48,15 @@ private:
     QLineEdit* amount() const { return m_kiosk->window->findChild<QLineEdit*>(QStringLiteral("txtNominal")); }
     QPushButton* resetButton() const { return m_kiosk->button("cmdReset"); }
     QString receivingAccount() const { return m_kiosk->text("txtRekTujuan"); }
+    // The main screen's own keypad, not one of a window it opened.
+    QWidget* mainKeypad() const
+    {
+        return m_kiosk->window->findChild<QWidget*>(QStringLiteral("keypad"), Qt::FindDirectChildrenOnly);
+    }
+    // START, the card typed by the reader into the card dialog's box, which has
+    // the dialog's focus, the PIN on the keypad of the real PIN prompt; true
+    // when a session opened.
+    bool openSessionAsTheReaderTypes(const QString& card, const QString& pin);
 
     std::unique_ptr<KioskHarness> m_kiosk;
 };
@@ -344,6 +356,94 @@ void TestQuickPayment::printerNotRecognisedAfterPosting()
     QCOMPARE(shown.at(0).caption, QStringLiteral("Error"));
     QCOMPARE(shown.at(0).icon, MessageSeam::Icon::Critical);
     QCOMPARE(shown.at(1).text, QStringLiteral("Transaksi Sukses"));
+}
+
+bool TestQuickPayment::openSessionAsTheReaderTypes(const QString& card, const QString& pin)
+{
+    m_kiosk->messages.answerNextInputBy(WindowDriver::pressOnThePrompt(pin));
+    bool reachedTheCardBox = false;
+    m_kiosk->withCardDialog("cmdStart", [&](InputPinDialog* dialog) {
+        // The offscreen platform leaves the activation to the main window: the dialog's own focus is what the
+        // reader's keystrokes find on the kiosk.
+        reachedTheCardBox = dialog->focusWidget() == dialog->entry();
+        QTest::keyClicks(dialog->entry(), card);
+    });
+    return reachedTheCardBox && m_kiosk->session().isOpen();
+}
+
+void TestQuickPayment::mainKeypadOnlyWhileAnAmountIsWanted()
+{
+    QVERIFY(mainKeypad());
+    QVERIFY(!mainKeypad()->isVisible()); // no session
+    QVERIFY(m_kiosk->login());
+    QVERIFY(!mainKeypad()->isVisible()); // no product chosen yet
+    choose(QStringLiteral("03"));
+    QVERIFY(!mainKeypad()->isVisible()); // a fixed price
+    choose(QStringLiteral("10"));
+    QVERIFY(mainKeypad()->isVisible());
+    choose(QString());
+    QVERIFY(!mainKeypad()->isVisible());
+    choose(QStringLiteral("02"));
+    QVERIFY(mainKeypad()->isVisible());
+    QTest::mouseClick(m_kiosk->button("cmdFinish"), Qt::LeftButton);
+    QVERIFY(!mainKeypad()->isVisible());
+    // The next holder finds the product still chosen: the keypad is back once the session opens.
+    QVERIFY(m_kiosk->login(QStringLiteral("CARD000002"), QStringLiteral("654321")));
+    QVERIFY(mainKeypad()->isVisible());
+}
+
+void TestQuickPayment::amountPressedOnTheMainKeypadIsPaid_data()
+{
+    QTest::addColumn<QString>("keys"); // on the main screen's keypad, the box untouched: '\b' delete, 'C' clear
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("paid");
+    QTest::newRow("pressed") << "7500"
+                             << "7,500" << 7500;
+    QTest::newRow("corrected") << "75\b\b12500"
+                               << "12,500" << 12500;
+    QTest::newRow("cleared and pressed again") << "99C20000"
+                                               << "20,000" << 20000;
+}
+
+void TestQuickPayment::amountPressedOnTheMainKeypadIsPaid()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(int, paid);
+    QVERIFY(openSessionAsTheReaderTypes(QStringLiteral("CARD000001"), QStringLiteral("123456")));
+    choose(QStringLiteral("10"));
+    QCOMPARE(amount()->text(), QStringLiteral("0"));
+
+    WindowDriver::pressKeysInTurn(m_kiosk->window.get(), keys);
+    QCOMPARE(amount()->text(), shown);
+    // The keys took no focus: the amount box has it, as after a tap.
+    QCOMPARE(m_kiosk->window->focusWidget(), amount());
+
+    QCOMPARE(payWithPin(QStringLiteral("123456"), true), QStringLiteral("TRANSAKSI BERHASIL"));
+    const int left = 500000 - paid;
+    QCOMPARE(count(kLedgerRows), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_kode = '14' "
+                                  "AND trans_rekening = '0110000001' AND trans_jumlah_keluar = ? "
+                                  "AND trans_saldo_akhir = ? AND trans_ob_rekening = '9000000010' "
+                                  "AND trans_uraian = 'INFAQ dari 0110000001 a.n Ahmad Pratama'"),
+                   {paid, left}),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id LIKE 'LMR%' "
+                                  "AND trans_rekening = '9000000010' AND trans_jumlah_masuk = ?"),
+                   {paid}),
+             1);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT tab_saldo_efektif FROM `vovizado-dev`.data_tabungan_master "
+                                                 "WHERE tab_rekening = '0110000001'"))
+                 .toDouble(),
+             double(left));
+    QVERIFY(QString::fromLatin1(m_kiosk->printer.jobs.value(0))
+                .contains(QStringLiteral("Nominal   : Rp. %1\r\n").arg(shown)));
+    QCOMPARE(amount()->text(), QStringLiteral("0"));
+    QVERIFY(mainKeypad()->isVisible());
+
+    // After the keypad, the reader's characters still reach the card dialog.
+    QVERIFY(openSessionAsTheReaderTypes(QStringLiteral("CARD000002"), QStringLiteral("654321")));
+    QCOMPARE(m_kiosk->session().holder().account, QStringLiteral("0110000002"));
 }
 
 QTEST_MAIN(TestQuickPayment)
