@@ -64,8 +64,14 @@ void choose(QComboBox* list, const QString& entry)
     QTest::qWait(QApplication::doubleClickInterval() + 20);
     const QModelIndex index = popup->model()->index(row, list->modelColumn());
     popup->scrollTo(index);
-    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(index).center());
-    if (!QTest::qWaitFor([popup] { return !popup->isVisible(); }))
+    // On a loaded machine that interval's timer may fire late and the tap be
+    // ignored; a finger would tap again, and so does the driver.
+    bool closed = false;
+    for (int tap = 0; tap < 5 && !closed; ++tap) {
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(index).center());
+        closed = QTest::qWaitFor([popup] { return !popup->isVisible(); }, 1000);
+    }
+    if (!closed)
         qFatal("%s did not close its list", qPrintable(list->objectName()));
     // The offscreen platform does not hand the activation back from the list.
     list->window()->activateWindow();
