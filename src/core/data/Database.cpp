@@ -111,13 +111,18 @@ Result<void> Database::prepareSession()
     // A Galera node says wsrep_on; one that has left the cluster's primary
     // component still accepts connections but refuses every statement.
     QSqlQuery probe(QSqlDatabase::database(m_connectionName, false));
+    m_cluster = false;
     if (!probe.exec(QStringLiteral("SELECT @@wsrep_on, (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                   "WHERE VARIABLE_NAME = 'WSREP_READY')")) ||
-        !probe.next()) {
-        // A server without wsrep variables (MySQL) is no cluster node.
-        m_cluster = false;
-        return {};
+                                   "WHERE VARIABLE_NAME = 'WSREP_READY')"))) {
+        // A server without wsrep variables (MySQL) is no cluster node. Any
+        // other failure leaves it unknown, and numbering on a cluster node as
+        // on a single server would hand out numbers twice: not usable.
+        if (probe.lastError().nativeErrorCode() == QLatin1String("1193"))
+            return {};
+        return Error{probe.lastError().text().trimmed()};
     }
+    if (!probe.next())
+        return Error{QStringLiteral("the server did not say whether it is a cluster node")};
     m_cluster = probe.value(0).toInt() == 1;
     if (!m_cluster)
         return {};

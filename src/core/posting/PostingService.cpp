@@ -195,10 +195,25 @@ Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
             return confirmAfterLostCommit(request, *outcome, committed.error());
         }
         abandon(lock, committed.error());
+        // A cluster node may still commit a transaction whose COMMIT it
+        // answered with a conflict (it replays one that another node's write
+        // interrupted): the ledger says which, before the posting runs again.
+        if (committed.error().kind == Error::Kind::Conflict && debitStored(request, *outcome) > 0)
+            return outcome;
         return failed(request, committed.error());
     }
     lock.release();
     return outcome;
+}
+
+int PostingService::debitStored(const PostingRequest& request, const PostingOutcome& outcome)
+{
+    Result<QSqlQuery> found =
+        m_db.query(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id = ? "
+                                  "AND trans_kode = '14' AND trans_rekening = ? AND trans_ob_rekening = ? "
+                                  "AND trans_jumlah_keluar = ?"),
+                   {outcome.firstNumber, request.payer.account, request.receivingAccount, QVariant(request.amount)});
+    return found && found->next() ? found->value(0).toInt() : -1;
 }
 
 Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request, NumberingLock& lock)
@@ -408,12 +423,7 @@ Result<PostingOutcome> PostingService::confirmAfterLostCommit(const PostingReque
         m_db.rollback();
         return unknown;
     }
-    Result<QSqlQuery> found =
-        m_db.query(QStringLiteral("SELECT COUNT(*) FROM `vovizado-dev`.data_tabungan_trans WHERE trans_id = ? "
-                                  "AND trans_kode = '14' AND trans_rekening = ? AND trans_ob_rekening = ? "
-                                  "AND trans_jumlah_keluar = ?"),
-                   {outcome.firstNumber, request.payer.account, request.receivingAccount, QVariant(request.amount)});
-    const int stored = found && found->next() ? found->value(0).toInt() : -1;
+    const int stored = debitStored(request, outcome);
     m_db.rollback();
     lock.release();
     if (stored < 0)

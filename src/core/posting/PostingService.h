@@ -63,6 +63,8 @@ private:
     Result<PostingOutcome> confirmAfterLostCommit(const PostingRequest& request, const PostingOutcome& outcome,
                                                   const Error& commitError);
     void abandon(NumberingLock& lock, const Error& error);
+    // How many debit rows of this posting the ledger holds; -1 when it could not be asked.
+    int debitStored(const PostingRequest& request, const PostingOutcome& outcome);
     static QString refusalRemark(const PostingRequest& request, PostingOutcome::Status status);
     Result<void> logActivity(const PostingRequest& request, const QString& remark, const QString& number = {});
     Error failed(const PostingRequest& request, const Error& error);
