@@ -243,24 +243,78 @@ Result<void> Database::setLockWaitTimeout(int seconds)
     return {};
 }
 
+namespace {
+// Set first in every transaction on a cluster node; see beginTransaction().
+const QString kBegunSavepoint = QStringLiteral("lumora_begun");
+} // namespace
+
+Result<void> Database::runText(const QString& statement)
+{
+    // A fixed statement of the session's own, without values.
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(statement))
+        return errorFrom(query.lastError(), statement);
+    return {};
+}
+
 Result<void> Database::beginTransaction()
 {
     if (Result<void> opened = ensureOpen(); !opened)
         return opened.error();
+    // A cluster node rolls a transaction back when another node's commit
+    // conflicts with it, and under load it can do so without any statement
+    // of the transaction reporting it. In autocommit mode the statements
+    // that follow would then each commit on their own: half a posting, under
+    // numbers another kiosk also took. With autocommit off they gather in a
+    // new transaction instead, and the savepoint, which a rollback discards,
+    // tells commit() whether the transaction is still the one begun here.
+    if (m_cluster) {
+        if (Result<void> off = runText(QStringLiteral("SET autocommit = 0")); !off)
+            return off;
+    }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.transaction())
-        return errorFrom(db.lastError(), QStringLiteral("Starting a transaction"));
+    if (!db.transaction()) {
+        const Error error = errorFrom(db.lastError(), QStringLiteral("Starting a transaction"));
+        endTransaction();
+        return error;
+    }
     m_inTransaction = true;
+    if (m_cluster) {
+        if (Result<void> marked = runText(QStringLiteral("SAVEPOINT ") + kBegunSavepoint); !marked) {
+            rollback();
+            return marked;
+        }
+    }
     return {};
 }
 
 Result<void> Database::commit()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (m_cluster && m_inTransaction) {
+        if (Result<void> whole = runText(QStringLiteral("RELEASE SAVEPOINT ") + kBegunSavepoint); !whole) {
+            Error error = whole.error();
+            // No such savepoint (1305): the node rolled the transaction back
+            // and what ran since is not part of it; none of it may commit.
+            if (error.kind == Error::Kind::Failed) {
+                error = Error{QStringLiteral("The cluster rolled the transaction back for a conflicting one before "
+                                             "its end (%1)")
+                                  .arg(error.message),
+                              Error::Kind::Conflict};
+            }
+            rollback();
+            return error;
+        }
+    }
     const bool committed = db.commit();
     m_inTransaction = false;
-    if (!committed)
-        return errorFrom(db.lastError(), QStringLiteral("Committing a transaction"));
+    if (!committed) {
+        const Error error = errorFrom(db.lastError(), QStringLiteral("Committing a transaction"));
+        if (!error.connectionLost())
+            endTransaction();
+        return error;
+    }
+    endTransaction();
     return {};
 }
 
@@ -272,6 +326,17 @@ void Database::rollback()
             db.rollback();
     }
     m_inTransaction = false;
+    endTransaction();
+}
+
+void Database::endTransaction()
+{
+    if (!m_cluster || !isOpen())
+        return;
+    // Reads outside transactions rely on autocommit; a session that cannot
+    // have it back is closed, and the next one starts with it.
+    if (!runText(QStringLiteral("SET autocommit = 1")))
+        close();
 }
 
 int Database::boundedWait(int seconds) const

@@ -55,6 +55,8 @@ public:
     // innodb_lock_wait_timeout of this session, set only when it changes.
     Result<void> setLockWaitTimeout(int seconds);
 
+    // On a cluster node commit() also makes sure that the transaction was not
+    // rolled back on the way without a statement saying so; see the .cpp.
     Result<void> beginTransaction();
     Result<void> commit();
     void rollback();
@@ -80,6 +82,9 @@ public:
 private:
     Error errorFrom(const QSqlError& error, const QString& what);
     Result<void> prepareSession();
+    Result<void> runText(const QString& statement);
+    // Gives a cluster session its autocommit back once a transaction ended.
+    void endTransaction();
 
     DatabaseSettings m_settings;
     QString m_connectionName;
