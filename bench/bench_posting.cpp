@@ -97,7 +97,18 @@ struct Figures
     double posting = 0;
     double counting = 0;
     double original = 0;
+    // Each posting over the floor run right after it: the spread shows how
+    // much of the ratio is the machine (on a virtual machine an idle core
+    // wakes slowly, which every round trip pays).
+    double pairLow = 0;
+    double pairHigh = 0;
 };
+
+double quantile(std::vector<double> values, double q)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::size_t(q * double(values.size() - 1))];
+}
 
 // The least a posting can cost on this server: one transaction that locks the
 // payer's row, reads one count and writes the posting's rows, as plain text
@@ -216,6 +227,11 @@ Figures measure(Database& db, const KioskConfig& config, int phase, int postings
     Figures figures;
     figures.posting = median(postingTimes);
     figures.floor = median(floorTimes);
+    std::vector<double> pairs;
+    for (std::size_t i = 0; i < postingTimes.size(); ++i)
+        pairs.push_back(postingTimes[i] / floorTimes[i]);
+    figures.pairLow = quantile(pairs, 0.25);
+    figures.pairHigh = quantile(pairs, 0.75);
     // Both counting queries, for the day the postings numbered and for a full
     // day of the filler (1,000 numbers).
     const QString original = QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) as Nomor "
@@ -304,10 +320,11 @@ void countingByDaySize(Database& db, int queries)
 
 void print(const char* label, const Figures& f)
 {
-    std::printf("%s: posting median %.3f ms, floor median %.3f ms (posting / floor = %.1fx; goal: at most 3x); "
-                "counting query for the posting day median %.3f ms; original query "
-                "median %.3f ms (original / counting = %.0fx)\n",
-                label, f.posting, f.floor, f.posting / f.floor, f.counting, f.original, f.original / f.counting);
+    std::printf("%s: posting median %.3f ms, floor median %.3f ms (posting / floor = %.1fx; goal: at most 3x; "
+                "pair by pair %.1f-%.1fx between the quartiles); counting query for the posting day median %.3f ms; "
+                "original query median %.3f ms (original / counting = %.0fx)\n",
+                label, f.posting, f.floor, f.posting / f.floor, f.pairLow, f.pairHigh, f.counting, f.original,
+                f.original / f.counting);
 }
 } // namespace
 
