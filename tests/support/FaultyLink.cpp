@@ -34,8 +34,9 @@ bool sendAll(int socket, const char* data, ssize_t size)
 
 // Whether the client's bytes hold the text command COMMIT. Each packet is a
 // 3-byte length, a sequence byte and the payload; a COMMIT is COM_QUERY (0x03)
-// and the statement, in any case. The driver sends the closing of finished
-// statements, which get no answer, just before it, in the same segment.
+// and the statement, in any case, alone or first of several ("COMMIT; ...").
+// The driver sends the closing of finished statements, which get no answer,
+// just before it, in the same segment.
 bool holdsCommit(const char* data, ssize_t size)
 {
     static const char kCommit[] = "commit";
@@ -44,8 +45,9 @@ bool holdsCommit(const char* data, ssize_t size)
     while (at + 4 <= size) {
         const auto* header = reinterpret_cast<const unsigned char*>(data + at);
         const ssize_t payload = header[0] | (header[1] << 8) | (header[2] << 16);
-        if (payload == 1 + length && at + 4 + payload <= size && header[4] == 0x03 &&
-            strncasecmp(data + at + 5, kCommit, static_cast<size_t>(length)) == 0)
+        if (payload >= 1 + length && at + 4 + payload <= size && header[4] == 0x03 &&
+            strncasecmp(data + at + 5, kCommit, static_cast<size_t>(length)) == 0 &&
+            (payload == 1 + length || data[at + 5 + length] == ';'))
             return true;
         at += 4 + payload;
     }

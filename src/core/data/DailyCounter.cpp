@@ -23,7 +23,7 @@ QString format(const QString& dayPrefix, int counter, int digits)
 Result<int> highest(Database& db, const QString& highestNumberQuery, const QVariantList& values, const QString& holder,
                     const QString& dayPrefix, int digits)
 {
-    Result<QSqlQuery> result = db.queryPrepared(highestNumberQuery, values);
+    Result<StatementRows> result = db.queryPrepared(highestNumberQuery, values);
     if (!result)
         return result.error();
     return counterOf(result->next() ? result->value(0) : QVariant(), holder, dayPrefix, digits);

@@ -1,6 +1,7 @@
 #include "core/data/Database.h"
 
 #include "core/KioskLog.h"
+#include "core/data/KeptStatement.h"
 
 #include <QSqlError>
 #include <QStringList>
@@ -194,40 +195,28 @@ Result<void> Database::exec(const QString& sql, const QVariantList& values)
     return {};
 }
 
-Result<QSqlQuery> Database::queryPrepared(const QString& sql, const QVariantList& values)
+Result<StatementRows> Database::queryPrepared(const QString& sql, const QVariantList& values)
 {
     if (Result<void> opened = ensureOpen(); !opened)
         return opened.error();
     auto kept = m_prepared.find(sql);
     if (kept == m_prepared.end()) {
-        QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            return errorFrom(query.lastError(), sql);
-        kept = m_prepared.emplace(sql, std::move(query)).first;
+        auto statement = std::make_unique<KeptStatement>(QSqlDatabase::database(m_connectionName, false));
+        if (!statement->prepare(sql))
+            return errorFrom(statement->lastError(), sql);
+        kept = m_prepared.emplace(sql, std::move(statement)).first;
     }
-    QSqlQuery& query = kept->second;
-    // Whatever the last run left unread is dropped before the next.
-    query.finish();
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec()) {
-        const Error error = errorFrom(query.lastError(), sql);
-        m_prepared.erase(sql);
+    if (!kept->second->execute(values)) {
+        const Error error = errorFrom(kept->second->lastError(), sql);
+        m_prepared.erase(kept);
         return error;
     }
-    // The caller reads the rows through a second handle on the kept query;
-    // Qt discourages copies for that reason, which is the documented limit
-    // here: the rows are good until the statement runs again.
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    return QSqlQuery(query);
-    QT_WARNING_POP
+    return kept->second->takeRows();
 }
 
 Result<void> Database::execPrepared(const QString& sql, const QVariantList& values)
 {
-    Result<QSqlQuery> result = queryPrepared(sql, values);
+    Result<StatementRows> result = queryPrepared(sql, values);
     if (!result)
         return result.error();
     return {};
@@ -315,6 +304,58 @@ Result<void> Database::commit()
         return error;
     }
     endTransaction();
+    return {};
+}
+
+Result<QVariant> Database::beginTransactionAfter(const QString& fixedQuery)
+{
+    if (Result<void> opened = ensureOpen(); !opened)
+        return opened.error();
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (m_cluster) {
+        // A cluster node's transactions start with the guard of beginTransaction().
+        if (!query.exec(fixedQuery))
+            return errorFrom(query.lastError(), fixedQuery);
+        const QVariant answer = query.next() ? query.value(0) : QVariant();
+        query.finish();
+        if (Result<void> begun = beginTransaction(); !begun)
+            return begun.error();
+        return answer;
+    }
+    // The server runs the second statement only if the first succeeded.
+    if (!query.exec(fixedQuery + QStringLiteral("; START TRANSACTION")))
+        return errorFrom(query.lastError(), fixedQuery);
+    const QVariant answer = query.next() ? query.value(0) : QVariant();
+    if (!query.nextResult()) {
+        if (query.lastError().type() != QSqlError::NoError)
+            return errorFrom(query.lastError(), QStringLiteral("Starting a transaction"));
+        return Error{QStringLiteral("Starting a transaction: the server did not answer.")};
+    }
+    m_inTransaction = true;
+    return answer;
+}
+
+Result<void> Database::commitThen(const QString& fixedStatement)
+{
+    if (m_cluster) {
+        if (Result<void> committed = commit(); !committed)
+            return committed;
+        if (!runText(fixedStatement))
+            close();
+        return {};
+    }
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    // The server runs the second statement only if the commit succeeded.
+    const bool committed = query.exec(QStringLiteral("COMMIT; ") + fixedStatement);
+    m_inTransaction = false;
+    if (!committed)
+        return errorFrom(query.lastError(), QStringLiteral("Committing a transaction"));
+    if (!query.nextResult() && query.lastError().type() != QSqlError::NoError) {
+        qCWarning(lcDatabase, "After a commit, \"%s\" failed (%s); closing the connection.", qPrintable(fixedStatement),
+                  qPrintable(query.lastError().text().trimmed()));
+        query.finish();
+        close();
+    }
     return {};
 }
 

@@ -2,12 +2,16 @@
 
 #include "core/data/KioskConfig.h"
 #include "core/data/Result.h"
+#include "core/data/StatementRows.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 #include <unordered_map>
+
+class KeptStatement;
 
 // A text to bind: the driver sends a null QString as SQL NULL, which the
 // NOT NULL text columns refuse, so a null text goes as empty text.
@@ -47,9 +51,9 @@ public:
 
     // The same, for a statement that runs again and again on this connection
     // (a posting's): it is prepared once and kept until the connection closes,
-    // which saves the server a round trip each time. The returned query is
-    // good until the same statement runs again.
-    Result<QSqlQuery> queryPrepared(const QString& sql, const QVariantList& values = {});
+    // and each run is one round trip (see KeptStatement). Its rows are read
+    // whole before it returns.
+    Result<StatementRows> queryPrepared(const QString& sql, const QVariantList& values = {});
     Result<void> execPrepared(const QString& sql, const QVariantList& values = {});
 
     // innodb_lock_wait_timeout of this session, set only when it changes.
@@ -60,6 +64,14 @@ public:
     Result<void> beginTransaction();
     Result<void> commit();
     void rollback();
+    // The same, each with a statement of the kiosk's own (fixed text, no
+    // values) in the same round trip: `fixedQuery` runs first and the
+    // transaction starts only if it succeeded (the first column of its row is
+    // returned); `fixedStatement` runs after a successful commit, and if it
+    // fails the connection is closed, so that the session's end undoes what
+    // the statement should have (a lock is dropped with it).
+    Result<QVariant> beginTransactionAfter(const QString& fixedQuery);
+    Result<void> commitThen(const QString& fixedStatement);
     bool inTransaction() const { return m_inTransaction; }
 
     Result<QString> serverVersion();
@@ -88,8 +100,8 @@ private:
 
     DatabaseSettings m_settings;
     QString m_connectionName;
-    std::unordered_map<QString, QSqlQuery> m_prepared; // of the open connection
-    int m_lockWaitTimeout = 0;                         // 0: the server's default
+    std::unordered_map<QString, std::unique_ptr<KeptStatement>> m_prepared; // of the open connection
+    int m_lockWaitTimeout = 0;                                              // 0: the server's default
     bool m_reconnectNeeded = false;
     bool m_lossReported = false; // the next successful open says so
     bool m_inTransaction = false;

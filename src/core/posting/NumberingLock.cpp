@@ -20,38 +20,85 @@ NumberingLock::~NumberingLock()
         release();
 }
 
-Result<void> NumberingLock::acquire(int waitSeconds)
+namespace {
+// The lock's name goes into the statement's text, so it must be one of the
+// kiosk's own names, never a value from outside.
+bool isLockName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name) {
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('.') || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+Result<void> NumberingLock::begin(int waitSeconds)
 {
     if (m_held)
-        return {};
+        return Error{QStringLiteral("The lock %1 is already held.").arg(m_name)};
     // Whether the server is a cluster node is known once connected.
     if (Result<void> opened = m_db.ensureOpen(); !opened)
         return opened;
     m_byRow = m_db.numbersByRow();
+    // The named lock waits as long as a row lock does.
+    if (Result<void> set = m_db.setLockWaitTimeout(qMax(1, waitSeconds)); !set)
+        return set;
     if (m_byRow) {
+        if (Result<void> begun = m_db.beginTransaction(); !begun)
+            return begun;
         m_held = true;
+        if (Result<void> claimed = claim(); !claimed) {
+            if (claimed.error().connectionLost())
+                m_db.close();
+            else
+                m_db.rollback();
+            m_held = false;
+            return claimed;
+        }
         return {};
     }
-    Result<QSqlQuery> result =
-        m_db.queryPrepared(QStringLiteral("SELECT GET_LOCK(?, ?)"), {m_name, qMax(0, waitSeconds)});
-    if (!result)
-        return result.error();
-    if (!result->next())
-        return Error{QStringLiteral("The server did not answer the request for the lock %1.").arg(m_name)};
-    const QVariant answer = result->value(0);
-    if (answer.isNull())
+    if (!isLockName(m_name))
+        return Error{QStringLiteral("\"%1\" is not a lock name of the kiosk's.").arg(m_name)};
+    // One round trip: the lock, then the transaction, so that no read of the
+    // transaction sees the ledger as it was before the previous holder committed.
+    Result<QVariant> answer = m_db.beginTransactionAfter(
+        QStringLiteral("SELECT GET_LOCK('%1', @@SESSION.innodb_lock_wait_timeout)").arg(m_name));
+    if (!answer)
+        return answer.error();
+    if (answer->isNull()) {
+        m_db.rollback();
         return Error{QStringLiteral("The server refused the lock %1.").arg(m_name)};
-    if (answer.toInt() != 1)
+    }
+    if (answer->toInt() != 1) {
+        m_db.rollback();
         return Error{busyMessage(), Error::Kind::Busy};
+    }
     m_held = true;
     return {};
+}
+
+Result<void> NumberingLock::commit()
+{
+    if (!m_held || m_byRow) {
+        Result<void> committed = m_db.commit();
+        if (committed)
+            m_held = false;
+        return committed;
+    }
+    Result<void> committed = m_db.commitThen(QStringLiteral("DO RELEASE_LOCK('%1')").arg(m_name));
+    if (committed)
+        m_held = false;
+    return committed;
 }
 
 Result<void> NumberingLock::claim()
 {
     if (!m_byRow)
         return {};
-    Result<QSqlQuery> updated = m_db.queryPrepared(
+    Result<StatementRows> updated = m_db.queryPrepared(
         QStringLiteral("UPDATE lumora_numbering SET taken = taken + 1 WHERE lock_name = ?"), {m_name});
     if (!updated) {
         Error error = updated.error();
@@ -101,7 +148,7 @@ Result<void> NumberingLock::recordTaken(const QStringList& numbers)
         rows << QStringLiteral("(?)");
         values << number;
     }
-    Result<QSqlQuery> inserted = m_db.queryPrepared(
+    Result<StatementRows> inserted = m_db.queryPrepared(
         QStringLiteral("INSERT INTO lumora_numbers (number) VALUES %1").arg(rows.join(QStringLiteral(", "))), values);
     if (!inserted) {
         Error error = inserted.error();

@@ -6,15 +6,19 @@
 
 class Database;
 
-// What serialises transaction numbering across all kiosks. On one server it
-// is a server-wide named lock, taken before the transaction starts; the
-// server drops it by itself when the session that holds it ends, so a kiosk
-// that dies cannot keep it. On a Galera cluster, which refuses named locks,
-// it is the kind's row of the numbering table (db/20-cluster-numbering.sql),
-// updated inside the transaction by claim(): the row lock orders the takers
-// on one node, and the cluster's certification lets only one of two
-// conflicting commits of different nodes through (the other fails with a
-// Conflict error and runs again). The transaction's end releases the row.
+// What serialises transaction numbering across all kiosks, and the
+// transaction that takes the numbers: begin() takes the lock and starts the
+// transaction, commit() commits and gives the lock back.
+//
+// On one server it is a server-wide named lock, taken before the transaction
+// starts (in the same round trip); the server drops it by itself when the
+// session that holds it ends, so a kiosk that dies cannot keep it. On a Galera
+// cluster, which refuses named locks, it is the kind's row of the numbering
+// table (db/20-cluster-numbering.sql), updated as the transaction's first
+// write: the row lock orders the takers on one node, and the cluster's
+// certification lets only one of two conflicting commits of different nodes
+// through (the other fails with a Conflict error and runs again). The
+// transaction's end releases the row.
 class NumberingLock
 {
 public:
@@ -28,15 +32,16 @@ public:
     NumberingLock(const NumberingLock&) = delete;
     NumberingLock& operator=(const NumberingLock&) = delete;
 
-    // Waits at most `waitSeconds` for the named lock. A timeout is an error
-    // with busyMessage() as its text. With numbering by row it only opens the
-    // connection: the wait comes with claim().
-    Result<void> acquire(int waitSeconds);
+    // Takes the lock, waiting at most `waitSeconds` (which becomes the
+    // session's lock wait for rows too), and starts the transaction. A
+    // timeout is an error of kind Busy with busyMessage() as its text. On
+    // failure no transaction is left open and no lock held (a lost connection
+    // is closed).
+    Result<void> begin(int waitSeconds);
 
-    // Numbering by row: updates the row, as the first write of the open
-    // transaction, waiting at most the session's lock wait for another
-    // taker on this node. Nothing to do with the named lock.
-    Result<void> claim();
+    // Commits the transaction and gives the lock back. On failure the lock is
+    // still held: roll back and release().
+    Result<void> commit();
 
     // Numbering by row: records the numbers taken in the open transaction
     // in lumora_numbers, whose primary key keeps two cluster nodes from both
@@ -44,8 +49,9 @@ public:
     // the posting again). Nothing to do with the named lock.
     Result<void> recordTaken(const QStringList& numbers);
 
-    // Gives the lock back. When the server cannot be told, the connection is
-    // closed so that the server ends the session and drops the lock itself.
+    // Gives the lock back after a rollback. When the server cannot be told,
+    // the connection is closed so that the server ends the session and drops
+    // the lock itself.
     void release();
 
     // The session that held the lock is gone (its connection was closed or
@@ -63,6 +69,11 @@ public:
     static Result<void> checkRows(Database& db);
 
 private:
+    // Numbering by row: updates the row, as the first write of the open
+    // transaction, waiting at most the session's lock wait for another
+    // taker on this node.
+    Result<void> claim();
+
     Database& m_db;
     QString m_name;
     bool m_held = false;

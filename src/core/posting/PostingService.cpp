@@ -77,6 +77,9 @@ Result<PostingOutcome> PostingService::post(const PostingRequest& request)
     if (!outcome && outcome.error().kind == Error::Kind::Conflict)
         recordFailure(request, outcome.error());
     logOutcome(request, outcome);
+    // Rows an earlier failure could not write go now, outside any transaction,
+    // if the server answers (with their own times).
+    flushPendingActivity();
     return outcome;
 }
 
@@ -147,16 +150,14 @@ Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
     if (m_db.inTransaction())
         return Error{nothingPosted(QStringLiteral("another transaction is still open on the connection."))};
 
-    // The lock comes before the transaction starts, so no read of the posting
-    // can see the ledger as it was before the previous holder committed.
     NumberingLock lock(m_db);
-    Result<void> locked = lock.acquire(lockWaitSeconds());
+    Result<void> locked = lock.begin(lockWaitSeconds());
     if (!locked && locked.error().kind == Error::Kind::ConnectionLost && m_action.elapsed() < kQuickFailureMillis) {
         // Nothing is written yet: a connection that went stale while the kiosk
         // stood idle fails at once and is reopened once. One that failed
         // slowly (a server that stopped answering) is not tried again, so the
         // holder waits at most one read timeout and one connect timeout.
-        locked = lock.acquire(lockWaitSeconds());
+        locked = lock.begin(lockWaitSeconds());
     }
     if (!locked) {
         if (locked.error().kind == Error::Kind::Busy) {
@@ -166,7 +167,6 @@ Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
         return failed(request, locked.error());
     }
 
-    flushPendingActivity();
     Result<PostingOutcome> outcome = writeRows(request, lock);
     if (!outcome) {
         abandon(lock, outcome.error());
@@ -183,7 +183,7 @@ Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
 
     QElapsedTimer committing;
     committing.start();
-    if (Result<void> committed = m_db.commit(); !committed) {
+    if (Result<void> committed = lock.commit(); !committed) {
         if (committed.error().kind == Error::Kind::ConnectionLost) {
             lock.forget();
             // A commit that timed out leaves no time to ask the ledger within
@@ -202,7 +202,6 @@ Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
             return outcome;
         return failed(request, committed.error());
     }
-    lock.release();
     return outcome;
 }
 
@@ -218,15 +217,10 @@ int PostingService::debitStored(const PostingRequest& request, const PostingOutc
 
 Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request, NumberingLock& lock)
 {
-    // Another kiosk holds the payer's row only while it holds the numbering
-    // lock too; anything else (the back office) must not keep this one waiting
-    // past the same bound.
-    if (Result<void> set = m_db.setLockWaitTimeout(lockWaitSeconds()); !set)
-        return set.error();
-    if (Result<void> begun = m_db.beginTransaction(); !begun)
-        return begun.error();
-    if (Result<void> claimed = lock.claim(); !claimed)
-        return claimed.error();
+    // Runs in the transaction lock.begin() started. Another kiosk holds the
+    // payer's row only while it holds the numbering lock too; anything else
+    // (the back office) waits no longer than the lock's wait, which begin()
+    // made the session's.
 
     // One round trip locks the payer's row and reads, afresh and with the row
     // locked, everything the posting needs: the day's highest transaction
@@ -248,7 +242,7 @@ Result<PostingOutcome> PostingService::writeRows(const PostingRequest& request, 
     checks += QStringLiteral(" FROM `vovizado-dev`.data_tabungan_master p WHERE p.tab_rekening = ? FOR UPDATE");
     QVariantList values = TransactionNumbering::countingValues(day);
     values << request.receivingAccount << request.payer.account;
-    Result<QSqlQuery> read = m_db.queryPrepared(checks, values);
+    Result<StatementRows> read = m_db.queryPrepared(checks, values);
     if (!read)
         return read.error();
     if (!read->next())
@@ -419,10 +413,8 @@ Result<PostingOutcome> PostingService::confirmAfterLostCommit(const PostingReque
     m_db.close();
     const Error unknown = outcomeUnknown(commitError);
     NumberingLock lock(m_db);
-    if (!lock.acquire(lockWaitSeconds()) || !m_db.beginTransaction() || !lock.claim()) {
-        m_db.rollback();
+    if (!lock.begin(lockWaitSeconds()))
         return unknown;
-    }
     const int stored = debitStored(request, outcome);
     m_db.rollback();
     lock.release();

@@ -28,10 +28,10 @@ Result<QString> LoginLog::write(const MachineIdentity& machine)
     // the same day, even at midnight.
     const QDate day = m_clock.now().date();
 
-    // Taken before the transaction starts, so the count inside it sees what
-    // the previous holder committed.
+    // Taken as the transaction starts, so the count inside it sees what the
+    // previous holder committed.
     NumberingLock lock(m_db, lockName());
-    if (Result<void> locked = lock.acquire(m_db.boundedWait(m_lockWaitSeconds)); !locked) {
+    if (Result<void> locked = lock.begin(m_db.boundedWait(m_lockWaitSeconds)); !locked) {
         const Error& error = locked.error();
         return Error{notWritten(error.message), error.kind};
     }
@@ -48,7 +48,7 @@ Result<QString> LoginLog::write(const MachineIdentity& machine)
         }
         return Error{notWritten(session.error().message), session.error().kind};
     }
-    if (Result<void> committed = m_db.commit(); !committed) {
+    if (Result<void> committed = lock.commit(); !committed) {
         if (committed.error().kind == Error::Kind::ConnectionLost) {
             lock.forget();
             return confirmAfterLostCommit(*session, committed.error());
@@ -57,18 +57,12 @@ Result<QString> LoginLog::write(const MachineIdentity& machine)
         lock.release();
         return Error{notWritten(committed.error().message), committed.error().kind};
     }
-    lock.release();
     return session;
 }
 
 Result<QString> LoginLog::writeRows(const QDate& day, const MachineIdentity& machine, NumberingLock& lock)
 {
-    if (Result<void> set = m_db.setLockWaitTimeout(m_db.boundedWait(m_lockWaitSeconds)); !set)
-        return set.error();
-    if (Result<void> begun = m_db.beginTransaction(); !begun)
-        return begun.error();
-    if (Result<void> claimed = lock.claim(); !claimed)
-        return claimed.error();
+    // In the transaction lock.begin() started.
 
     // Without an operator record the number would never be stored where the
     // next login counts, and every login of the day would get the same one.
@@ -118,10 +112,8 @@ Result<QString> LoginLog::confirmAfterLostCommit(const QString& session, const E
                                   "(%1).")
                        .arg(commitError.message));
     NumberingLock lock(m_db, lockName());
-    if (!lock.acquire(m_db.boundedWait(m_lockWaitSeconds)) || !m_db.beginTransaction() || !lock.claim()) {
-        m_db.rollback();
+    if (!lock.begin(m_db.boundedWait(m_lockWaitSeconds)))
         return Error{unknown, Error::Kind::OutcomeUnknown};
-    }
     Result<QSqlQuery> stored =
         m_db.query(QStringLiteral("SELECT COUNT(*) FROM log_login WHERE log_session = ? AND log_alias = ?"),
                    {session, boundText(m_alias)});

@@ -184,7 +184,7 @@ QStringList writesInOrder(const QStringList& statements)
             written << QStringLiteral("activity");
         else if (s.startsWith("call"))
             written << QStringLiteral("recompute ") + statement.section(QLatin1Char('\''), 1, 1);
-        else if (s == QLatin1String("commit"))
+        else if (s == QLatin1String("commit") || s.startsWith(QLatin1String("commit;")))
             written << QStringLiteral("commit");
         else if (s.startsWith("insert") || s.startsWith("update") || s.startsWith("delete"))
             written << statement;

@@ -166,24 +166,40 @@ void TestNumbering::countingQueryReadsOnlyTheDaysIndexRange()
 
 void TestNumbering::lockWaitIsBoundedAndReleaseFreesIt()
 {
+    const QString isFree = QStringLiteral("SELECT IS_FREE_LOCK('lumora.trans_id')");
     // Another kiosk (here the administrator's session) holds the lock.
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT GET_LOCK('lumora.trans_id', 0)")).toInt(), 1);
     {
         NumberingLock lock(*m_db);
-        Result<void> busy = lock.acquire(1);
+        Result<void> busy = lock.begin(1);
         QVERIFY(!busy.ok());
+        QCOMPARE(busy.error().kind, Error::Kind::Busy);
         QCOMPARE(busy.error().message, NumberingLock::busyMessage());
         QVERIFY(!lock.isHeld());
+        QVERIFY(!m_db->inTransaction());
     }
     TestDatabase::exec(QStringLiteral("DO RELEASE_LOCK('lumora.trans_id')"));
 
+    // Taken with the transaction, given back with its commit.
+    {
+        NumberingLock lock(*m_db);
+        QVERIFY(lock.begin(1).ok());
+        QVERIFY(lock.isHeld());
+        QVERIFY(m_db->inTransaction());
+        QCOMPARE(TestDatabase::scalar(isFree).toInt(), 0);
+        QVERIFY(lock.commit().ok());
+        QVERIFY(!lock.isHeld());
+        QVERIFY(!m_db->inTransaction());
+        QCOMPARE(TestDatabase::scalar(isFree).toInt(), 1);
+    }
+
+    // Or after a rollback.
     NumberingLock lock(*m_db);
-    QVERIFY(lock.acquire(1).ok());
-    QVERIFY(lock.isHeld());
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT IS_FREE_LOCK('lumora.trans_id')")).toInt(), 0);
+    QVERIFY(lock.begin(1).ok());
+    m_db->rollback();
     lock.release();
     QVERIFY(!lock.isHeld());
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT IS_FREE_LOCK('lumora.trans_id')")).toInt(), 1);
+    QCOMPARE(TestDatabase::scalar(isFree).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestNumbering)
