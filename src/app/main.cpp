@@ -77,6 +77,15 @@ Options parseCommandLine(int argc, char* argv[])
     return {resolveConfigPath(parser.value(config)), parser.isSet(windowed), parser.isSet(check)};
 }
 
+// "host:port" of each server, in the order the kiosk tries them.
+QString serverList(const DatabaseSettings& settings)
+{
+    QStringList servers;
+    for (const DatabaseServer& server : settings.servers())
+        servers << QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    return servers.join(QStringLiteral(", "));
+}
+
 // One server of the list: connects, reads the parameters and products and,
 // where numbers are taken by row, checks the numbering table.
 bool checkServer(const DatabaseSettings& settings, const QString& label, QTextStream& out, QTextStream& err)
@@ -163,9 +172,7 @@ int main(int argc, char* argv[])
     KioskConfig config = std::move(loaded.value());
     qCInfo(lcKiosk, "lumora-kiosk %s starting: configuration %s, database %s on %s, printer %s", kAppVersionText,
            qPrintable(config.sourceFile), qPrintable(config.database.name),
-           qPrintable(config.database.socket.isEmpty()
-                          ? QStringLiteral("%1:%2").arg(config.database.host).arg(config.database.port)
-                          : config.database.socket),
+           qPrintable(config.database.socket.isEmpty() ? serverList(config.database) : config.database.socket),
            qPrintable(config.printerTarget));
     if (options.windowed)
         config.windowed = true;

@@ -327,9 +327,13 @@ Result<QVariant> Database::beginTransactionAfter(const QString& fixedQuery)
         return errorFrom(query.lastError(), fixedQuery);
     const QVariant answer = query.next() ? query.value(0) : QVariant();
     if (!query.nextResult()) {
-        if (query.lastError().type() != QSqlError::NoError)
-            return errorFrom(query.lastError(), QStringLiteral("Starting a transaction"));
-        return Error{QStringLiteral("Starting a transaction: the server did not answer.")};
+        const Error error = query.lastError().type() != QSqlError::NoError
+                                ? errorFrom(query.lastError(), QStringLiteral("Starting a transaction"))
+                                : Error{QStringLiteral("Starting a transaction: the server did not answer.")};
+        // What the first statement did (a lock taken) ends with the session.
+        query.finish();
+        close();
+        return error;
     }
     m_inTransaction = true;
     return answer;

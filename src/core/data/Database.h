@@ -67,9 +67,11 @@ public:
     // The same, each with a statement of the kiosk's own (fixed text, no
     // values) in the same round trip: `fixedQuery` runs first and the
     // transaction starts only if it succeeded (the first column of its row is
-    // returned); `fixedStatement` runs after a successful commit, and if it
-    // fails the connection is closed, so that the session's end undoes what
-    // the statement should have (a lock is dropped with it).
+    // returned; if the transaction then cannot start, the connection is
+    // closed, which undoes what the query did); `fixedStatement` runs after a
+    // successful commit, and if it fails the connection is closed, so that the
+    // session's end undoes what the statement should have (a lock is dropped
+    // with it).
     Result<QVariant> beginTransactionAfter(const QString& fixedQuery);
     Result<void> commitThen(const QString& fixedStatement);
     bool inTransaction() const { return m_inTransaction; }

@@ -124,12 +124,10 @@ bool KeptStatement::execute(const QVariantList& values)
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-            integers[i] = value.toLongLong();
+            bind.is_unsigned = value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::UInt;
+            integers[i] = bind.is_unsigned ? static_cast<long long>(value.toULongLong()) : value.toLongLong();
             bind.buffer_type = MYSQL_TYPE_LONGLONG;
             bind.buffer = &integers[i];
-            bind.is_unsigned = value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::UInt;
-            if (bind.is_unsigned)
-                integers[i] = static_cast<long long>(value.toULongLong());
             break;
         case QMetaType::Double:
         case QMetaType::Float:

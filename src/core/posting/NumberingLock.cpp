@@ -21,6 +21,13 @@ NumberingLock::~NumberingLock()
 }
 
 namespace {
+// The server's message for a missing table (1146) names it; an Error keeps
+// the message, not the code.
+bool namesMissingTable(const Error& error, const char* table)
+{
+    return error.message.contains(QStringLiteral("%1' doesn't exist").arg(QLatin1String(table)));
+}
+
 // The lock's name goes into the statement's text, so it must be one of the
 // kiosk's own names, never a value from outside.
 bool isLockName(const QString& name)
@@ -96,15 +103,13 @@ Result<void> NumberingLock::commit()
 
 Result<void> NumberingLock::claim()
 {
-    if (!m_byRow)
-        return {};
     Result<StatementRows> updated = m_db.queryPrepared(
         QStringLiteral("UPDATE lumora_numbering SET taken = taken + 1 WHERE lock_name = ?"), {m_name});
     if (!updated) {
         Error error = updated.error();
         if (error.kind == Error::Kind::Busy)
             error.message = busyMessage();
-        else if (error.message.contains(QLatin1String("lumora_numbering' doesn't exist")))
+        else if (namesMissingTable(error, "lumora_numbering"))
             error.message = missingTable();
         return error;
     }
@@ -122,7 +127,7 @@ Result<void> NumberingLock::checkRows(Database& db)
     Result<QSqlQuery> found = db.query(
         QStringLiteral("SELECT COUNT(*) FROM lumora_numbering WHERE lock_name IN (?, ?)"), {kinds.at(0), kinds.at(1)});
     if (!found) {
-        if (found.error().message.contains(QLatin1String("lumora_numbering' doesn't exist")))
+        if (namesMissingTable(found.error(), "lumora_numbering"))
             return Error{missingTable()};
         return found.error();
     }
@@ -131,7 +136,7 @@ Result<void> NumberingLock::checkRows(Database& db)
                                     "database server.")
                          .arg(kinds.join(QStringLiteral(", ")))};
     if (Result<QSqlQuery> numbers = db.query(QStringLiteral("SELECT 1 FROM lumora_numbers LIMIT 1")); !numbers) {
-        if (numbers.error().message.contains(QLatin1String("lumora_numbers' doesn't exist")))
+        if (namesMissingTable(numbers.error(), "lumora_numbers"))
             return Error{missingTable()};
         return numbers.error();
     }
@@ -152,7 +157,7 @@ Result<void> NumberingLock::recordTaken(const QStringList& numbers)
         QStringLiteral("INSERT INTO lumora_numbers (number) VALUES %1").arg(rows.join(QStringLiteral(", "))), values);
     if (!inserted) {
         Error error = inserted.error();
-        if (error.message.contains(QLatin1String("lumora_numbers' doesn't exist")))
+        if (namesMissingTable(error, "lumora_numbers"))
             error.message = missingTable();
         return error;
     }

@@ -195,9 +195,9 @@ Result<PostingOutcome> PostingService::attempt(const PostingRequest& request)
             return confirmAfterLostCommit(request, *outcome, committed.error());
         }
         abandon(lock, committed.error());
-        // A cluster node may still commit a transaction whose COMMIT it
-        // answered with a conflict (it replays one that another node's write
-        // interrupted): the ledger says which, before the posting runs again.
+        // Running again a posting that did commit would charge the holder
+        // twice, so the ledger is asked first, whatever the cluster answered
+        // to the COMMIT.
         if (committed.error().kind == Error::Kind::Conflict && debitStored(request, *outcome) > 0)
             return outcome;
         return failed(request, committed.error());
