@@ -53,7 +53,12 @@ public:
     void setSpendingQuota(Money quota);
 
     const LastTransaction& lastTransaction() const { return m_last; }
-    void setLastTransaction(const LastTransaction& last) { m_last = last; }
+    // A new transaction's receipt replaces the one that could be printed again.
+    void setLastTransaction(const LastTransaction& last)
+    {
+        m_last = last;
+        m_receiptToReprint.reset();
+    }
 
     // The receipt of this session's last posting, as it was laid out, while
     // the holder may still have it printed once more.

@@ -39,7 +39,7 @@ inline const QString receiptNotPrinted =
     QStringLiteral("Struk tidak dapat dicetak. Transaksi sudah tersimpan, simpan nomor transaksi: %1");
 
 // Asked before a window that moves money opens, when the printer cannot print;
-// %1 says why, in the words of printerProblems below.
+// %1 says why, in one of the *Reason texts below.
 inline const QString continueWithoutReceipt =
     QStringLiteral("Struk tidak dapat dicetak (%1). Lanjutkan transaksi tanpa struk?");
 inline const QString paperOutReason = QStringLiteral("kertas printer habis");

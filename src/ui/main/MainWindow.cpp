@@ -231,8 +231,8 @@ void MainWindow::buildControls()
     m_cmdCetakUlang->setEnabled(false);
 
     // The amount's keypad between PAY and the receipt copy, shown while it has
-    // an amount to type (updateKeypad). Its keys never take the focus, so the
-    // card reader's characters go where they went before.
+    // an amount to type (updateKeypad). Its keys never take the focus; the
+    // first key gives it to the amount box, as a tap on the box would.
     m_keypad = new NumericKeypad(this, NumericKeypad::Shape::Wide);
     m_keypad->serve(m_txtNominal);
     m_keypad->hide();
@@ -279,41 +279,75 @@ void MainWindow::connectServices()
     };
     m_services = {
         // PAY pays the product chosen on the right, once the choice is complete.
-        {m_cmdBayar, false, true, [this] { openQuickPayment(); },
-         [this] {
-             return quickPaymentChoiceAccepted();
-         }},
-        {m_cmdSchool, true, true, payment(SchoolCharge::SchoolFee)},
-        {m_cmdMeal, true, true, payment(SchoolCharge::Meal)},
-        {m_cmdInfaq, true, true, payment(SchoolCharge::Infaq)},
-        {m_cmdWaqf, true, true, payment(SchoolCharge::Waqf)},
+        {.button = m_cmdBayar,
+         .refreshBalanceFirst = false,
+         .movesMoney = true,
+         .openWindow = [this] { openQuickPayment(); },
+         .inputAccepted =
+             [this] {
+                 return quickPaymentChoiceAccepted();
+             }},
+        {.button = m_cmdSchool,
+         .refreshBalanceFirst = true,
+         .movesMoney = true,
+         .openWindow = payment(SchoolCharge::SchoolFee)},
+        {.button = m_cmdMeal,
+         .refreshBalanceFirst = true,
+         .movesMoney = true,
+         .openWindow = payment(SchoolCharge::Meal)},
+        {.button = m_cmdInfaq,
+         .refreshBalanceFirst = true,
+         .movesMoney = true,
+         .openWindow = payment(SchoolCharge::Infaq)},
+        {.button = m_cmdWaqf,
+         .refreshBalanceFirst = true,
+         .movesMoney = true,
+         .openWindow = payment(SchoolCharge::Waqf)},
         // The activity log names a transfer by the product chosen on the main screen.
-        {m_cmdVoucher, true, true,
-         [this] {
-             TransferWindow(m_cboJenis->currentText(), m_parts, m_messages, this).exec();
-         }},
-        {m_cmdPelnu, true, true,
-         [this] {
-             ShopWindow(m_parts, m_messages, this).exec();
-         }},
+        {.button = m_cmdVoucher,
+         .refreshBalanceFirst = true,
+         .movesMoney = true,
+         .openWindow =
+             [this] {
+                 TransferWindow(m_cboJenis->currentText(), m_parts, m_messages, this).exec();
+             }},
+        {.button = m_cmdPelnu,
+         .refreshBalanceFirst = true,
+         .movesMoney = true,
+         .openWindow =
+             [this] {
+                 ShopWindow(m_parts, m_messages, this).exec();
+             }},
         // A changed PIN ends the session: the holder starts again with the new one.
-        {m_cmdGantiPin, false, false,
-         [this] {
-             if (PinChangeWindow(m_parts, m_messages, this).exec() == QDialog::Accepted)
-                 finishSession();
-         }},
-        {m_cmdMutasi, false, false,
-         [this] {
-             StatementWindow(m_parts, m_messages, this).exec();
-         }},
-        {m_cmdTunggakan, false, false,
-         [this] {
-             DuesWindow(m_parts, m_messages, this).exec();
-         }},
-        {m_cmdBlock, false, false,
-         [this] {
-             PinBlockWindow(m_parts, m_messages, this).exec();
-         }},
+        {.button = m_cmdGantiPin,
+         .refreshBalanceFirst = false,
+         .movesMoney = false,
+         .openWindow =
+             [this] {
+                 if (PinChangeWindow(m_parts, m_messages, this).exec() == QDialog::Accepted)
+                     finishSession();
+             }},
+        {.button = m_cmdMutasi,
+         .refreshBalanceFirst = false,
+         .movesMoney = false,
+         .openWindow =
+             [this] {
+                 StatementWindow(m_parts, m_messages, this).exec();
+             }},
+        {.button = m_cmdTunggakan,
+         .refreshBalanceFirst = false,
+         .movesMoney = false,
+         .openWindow =
+             [this] {
+                 DuesWindow(m_parts, m_messages, this).exec();
+             }},
+        {.button = m_cmdBlock,
+         .refreshBalanceFirst = false,
+         .movesMoney = false,
+         .openWindow =
+             [this] {
+                 PinBlockWindow(m_parts, m_messages, this).exec();
+             }},
     };
     for (const ServiceEntry& service : std::as_const(m_services))
         connect(service.button, &QPushButton::clicked, this, [this, service] { openService(service); });
@@ -710,11 +744,16 @@ bool MainWindow::quickPaymentChoiceAccepted()
 
 void MainWindow::openQuickPayment()
 {
+    // The amount is the one openService() checked: the questions since then
+    // were modal and the box could not change.
+    const std::optional<Money> amount = m_txtNominal->amount();
+    if (!amount)
+        return;
     QuickPaymentService::Choice choice;
     choice.kindText = m_cboJenis->currentText();
     choice.receivingAccount = m_txtRekTujuan->text();
     choice.amountText = m_txtNominal->text();
-    choice.amount = m_txtNominal->amount().value_or(0);
+    choice.amount = *amount;
     if (QuickPaymentWindow(m_parts, m_messages, this).exec(choice))
         m_txtNominal->setText(QStringLiteral("0"));
 }
