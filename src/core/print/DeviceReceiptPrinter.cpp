@@ -3,7 +3,6 @@
 #include "core/print/DescriptorWrite.h"
 #include "core/print/EscPosStatus.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -30,21 +29,7 @@ public:
     bool send(const QByteArray& request) override
     {
         qsizetype written = 0;
-        while (written < request.size()) {
-            const ssize_t n = ::write(m_fd, request.constData() + written, std::size_t(request.size() - written));
-            if (n > 0) {
-                written += n;
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd ready{m_fd, POLLOUT, 0};
-                if (::poll(&ready, 1, EscPosStatus::answerTimeoutMs) <= 0)
-                    return false;
-            } else {
-                return false;
-            }
-        }
-        return true;
+        return DescriptorWrite::writeAll(m_fd, request, EscPosStatus::answerTimeoutMs, written).isEmpty();
     }
 
     QByteArray receive(int timeoutMs, bool& closed) override
@@ -92,11 +77,7 @@ PrintOutcome DeviceReceiptPrinter::print(const QString&, const QByteArray& job)
 PrinterStatus DeviceReceiptPrinter::status()
 {
     using State = PrinterStatus::State;
-    const QByteArray name = QFile::encodeName(m_path);
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = DescriptorWrite::openRetrying(m_path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         const QString why =

@@ -51,10 +51,8 @@ void PrinterWatch::ask()
 void PrinterWatch::answered(const PrinterStatus& status, quint64 generation)
 {
     m_asking = false;
-    if (generation == m_generation) {
-        m_latest = status;
-        emit statusChanged(m_latest);
-    }
+    if (generation == m_generation)
+        emit statusChanged(status);
     if (m_askAgain)
         ask();
 }
@@ -62,6 +60,5 @@ void PrinterWatch::answered(const PrinterStatus& status, quint64 generation)
 void PrinterWatch::record(const PrinterStatus& status)
 {
     ++m_generation;
-    m_latest = status;
-    emit statusChanged(m_latest);
+    emit statusChanged(status);
 }

@@ -28,10 +28,6 @@ public:
     // watch is still waiting for, which was asked earlier.
     void record(const PrinterStatus& status);
 
-    // The latest answer; Unknown until the first one.
-    const PrinterStatus& latest() const { return m_latest; }
-    bool isAsking() const { return m_asking; }
-
 signals:
     // Every answer, changed or not.
     void statusChanged(const PrinterStatus& status);
@@ -43,8 +39,7 @@ private:
     ReceiptService& m_receipts;
     QThread m_thread;
     QObject* m_worker = nullptr; // lives on m_thread
-    PrinterStatus m_latest;
-    quint64 m_generation = 0; // counts the answers and requests, so a late answer cannot win
+    quint64 m_generation = 0;    // counts the answers and requests, so a late answer cannot win
     bool m_asking = false;
     bool m_askAgain = false;
 };

@@ -19,6 +19,20 @@ command=${1:?command}
 dir=${2:?folder}
 sock=$dir/cups.sock
 
+# lpadmin against the private scheduler, tried again a few times: one that
+# has only just started may still refuse the first try.
+#   lpadmin_retrying "what failed" LPADMIN-ARGS...
+lpadmin_retrying() {
+    what=$1
+    shift
+    i=0
+    until lpadmin -h "$sock" "$@" 2>"$dir/log/lpadmin.err"; do
+        i=$((i + 1))
+        [ $i -lt 10 ] || fail "lpadmin $what: $(cat "$dir/log/lpadmin.err")"
+        sleep 0.3
+    done
+}
+
 fail() {
     echo "private-cupsd: $*" >&2
     if [ -f "$dir/log/error_log" ]; then
@@ -135,32 +149,16 @@ CONF
 add-queue)
     name=${3:?queue name}
     out=${4:?output file}
-    # No model: a raw queue (the "raw" model is deprecated in CUPS 2.4). A
-    # scheduler that has only just started may still refuse the first try.
-    i=0
-    until lpadmin -h "$sock" -p "$name" -v "capture:$out" -E 2>"$dir/log/lpadmin.err"; do
-        i=$((i + 1))
-        [ $i -lt 10 ] || fail "lpadmin could not add $name: $(cat "$dir/log/lpadmin.err")"
-        sleep 0.3
-    done
+    # No model: a raw queue (the "raw" model is deprecated in CUPS 2.4).
+    lpadmin_retrying "could not add $name" -p "$name" -v "capture:$out" -E
     ;;
 add-paperless-queue)
     name=${3:?queue name}
-    i=0
-    until lpadmin -h "$sock" -p "$name" -v "nopaper:/" -E 2>"$dir/log/lpadmin.err"; do
-        i=$((i + 1))
-        [ $i -lt 10 ] || fail "lpadmin could not add $name: $(cat "$dir/log/lpadmin.err")"
-        sleep 0.3
-    done
+    lpadmin_retrying "could not add $name" -p "$name" -v "nopaper:/" -E
     ;;
 set-default)
     name=${3:?queue name}
-    i=0
-    until lpadmin -h "$sock" -d "$name" 2>"$dir/log/lpadmin.err"; do
-        i=$((i + 1))
-        [ $i -lt 10 ] || fail "lpadmin could not make $name the default: $(cat "$dir/log/lpadmin.err")"
-        sleep 0.3
-    done
+    lpadmin_retrying "could not make $name the default" -d "$name"
     ;;
 stop)
     [ -f "$dir/cupsd.pid" ] || exit 0
